@@ -1,0 +1,41 @@
+// Conversions and member access with the error texts users see.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "json/errors.h"
+#include "json/value.h"
+
+namespace tovrik {
+
+// A string's bytes; anything else its compact text.
+std::string as_string(const json &value);
+// Integers and doubles; strings read as strtod reads them in the "C" locale.
+// "Not a double" / "Convert string to double failed"
+// (json_runtime_error<std::invalid_argument>).
+double as_double(const json &value);
+// as_string of every element; conv_error "Cannot convert to vector".
+std::vector<std::string> as_string_vector(const json &value);
+// The member keys in order; conv_error "Cannot convert to map".
+std::vector<std::string> object_keys(const json &value);
+
+// Member by key: not_an_object, key_not_found.
+const json &at_key(const json &value, std::string_view key);
+json &at_key(json &value, std::string_view key);
+// Element by position (array) or member value by position in key order
+// (object): "Invalid array subscript" (std::out_of_range kind),
+// "Index on non-array value not supported" (std::domain_error kind).
+const json &at_index(const json &value, std::size_t index);
+json &at_index(json &value, std::size_t index);
+
+// Adds the members of `source` that `target` lacks.
+// "Attempting to merge a value that is not an object", "Bad object cast".
+void merge(json &target, const json &source);
+// Adds missing members and replaces existing ones.
+// "Attempting to merge or update a value that is not an object",
+// "Bad object cast".
+void merge_or_update(json &target, const json &source);
+
+} // namespace tovrik

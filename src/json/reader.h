@@ -1,0 +1,29 @@
+// JSON text to values.
+//
+// Exactly one value, with optional space, tab, CR and LF around it; comments
+// (/* */ and // to the end of the line) count as whitespace; a UTF-8
+// byte-order mark at the start is skipped. Integers that fit 64 bits become
+// integers, larger ones strings tagged semantic_tag::bigint; literals with a
+// fraction or exponent become correctly rounded doubles. The first of
+// repeated keys wins. Nesting deeper than 1024 fails.
+//
+// Errors are ser_error: the description, then " at line L and column C".
+// Input holding no value at all fails with
+// "Failed to parse json string: Source error" (parse) or
+// "Failed to parse json stream: Source error" (parse_stream, parse_file).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "json/errors.h"
+#include "json/value.h"
+
+namespace tovrik {
+
+json parse(std::string_view text);
+json parse_stream(std::string_view text);
+// Reads the whole file; a file that cannot be read counts as empty input.
+json parse_file(const std::string &path);
+
+} // namespace tovrik

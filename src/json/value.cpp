@@ -1,0 +1,510 @@
+#include "json/value.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+namespace tovrik {
+namespace detail {
+
+struct string_rep {
+  std::size_t size;
+  char *data() noexcept { return reinterpret_cast<char *>(this + 1); }
+
+  static string_rep *make(std::string_view s) {
+    auto *rep = static_cast<string_rep *>(
+        std::malloc(sizeof(string_rep) + s.size() + 1));
+    if (!rep)
+      throw std::bad_alloc();
+    rep->size = s.size();
+    std::memcpy(rep->data(), s.data(), s.size());
+    rep->data()[s.size()] = '\0';
+    return rep;
+  }
+};
+
+struct array_rep {
+  uint32_t size;
+  uint32_t capacity;
+  json *items() noexcept { return reinterpret_cast<json *>(this + 1); }
+
+  static array_rep *make(std::size_t capacity) {
+    if (capacity > UINT32_MAX)
+      throw std::length_error("array too large");
+    auto *rep = static_cast<array_rep *>(
+        std::malloc(sizeof(array_rep) + capacity * sizeof(json)));
+    if (!rep)
+      throw std::bad_alloc();
+    rep->size = 0;
+    rep->capacity = static_cast<uint32_t>(capacity);
+    return rep;
+  }
+};
+
+struct object_rep {
+  uint32_t size;
+  uint32_t capacity;
+  json_member *items() noexcept {
+    return reinterpret_cast<json_member *>(this + 1);
+  }
+
+  static object_rep *make(std::size_t capacity) {
+    if (capacity > UINT32_MAX)
+      throw std::length_error("object too large");
+    auto *rep = static_cast<object_rep *>(
+        std::malloc(sizeof(object_rep) + capacity * sizeof(json_member)));
+    if (!rep)
+      throw std::bad_alloc();
+    rep->size = 0;
+    rep->capacity = static_cast<uint32_t>(capacity);
+    return rep;
+  }
+};
+
+static_assert(sizeof(string_rep) % alignof(json) == 0, "layout");
+static_assert(sizeof(array_rep) % alignof(json) == 0, "layout");
+static_assert(sizeof(object_rep) % alignof(json) == 0, "layout");
+
+// Moves n values by their bytes; the source bytes are left as they were,
+// so the caller must not destroy them afterwards.
+inline void relocate(void *to, const void *from, std::size_t bytes) noexcept {
+  if (bytes)
+    std::memmove(to, from, bytes);
+}
+
+} // namespace detail
+
+json::json(std::string_view s, semantic_tag tag) : json() {
+  if (s.size() <= max_inline_string) {
+    if (!s.empty())
+      std::memcpy(reinterpret_cast<char *>(this), s.data(), s.size());
+    inline_length_ = static_cast<uint8_t>(s.size());
+    set_kind(json_kind::short_string, tag);
+  } else {
+    payload_.str = detail::string_rep::make(s);
+    set_kind(json_kind::long_string, tag);
+  }
+}
+
+json json::make_array(std::size_t reserve) {
+  json v;
+  v.payload_.arr = detail::array_rep::make(reserve);
+  v.set_kind(json_kind::array_value);
+  return v;
+}
+
+json json::make_object(std::size_t reserve) {
+  json v;
+  v.payload_.obj = detail::object_rep::make(reserve);
+  v.set_kind(json_kind::object_value);
+  return v;
+}
+
+// Copies and releases walk the tree with an explicit work list rather than
+// recursion, so a document nested arbitrarily deep cannot exhaust the
+// stack of the thread that copies or frees it.
+json::json(const json &other) : json() {
+  try {
+    copy_work work;
+    copy_top(this, other, work);
+    while (!work.empty()) {
+      auto [to, from] = work.back();
+      work.pop_back();
+      copy_top(to, *from, work);
+    }
+  } catch (...) {
+    release(); // what was built so far is a valid tree
+    throw;
+  }
+}
+
+// Copies the top level of `from` into the null value `to`; the elements of
+// a container are left as nulls, with (element, source) pairs on the list.
+void json::copy_top(json *to, const json &from, copy_work &work) {
+  switch (from.kind()) {
+  case json_kind::long_string:
+    *to = json(from.string_view(), from.tag());
+    return;
+  case json_kind::array_value: {
+    std::size_t n = from.size();
+    *to = make_array(n);
+    detail::array_rep *rep = to->payload_.arr;
+    std::memset(static_cast<void *>(rep->items()), 0, n * sizeof(json));
+    rep->size = static_cast<uint32_t>(n);
+    for (std::size_t i = 0; i < n; ++i)
+      work.emplace_back(&rep->items()[i], &from[i]);
+    return;
+  }
+  case json_kind::object_value: {
+    std::size_t n = from.size();
+    *to = make_object(n);
+    detail::object_rep *rep = to->payload_.obj;
+    std::memset(static_cast<void *>(rep->items()), 0, n * sizeof(json_member));
+    rep->size = static_cast<uint32_t>(n);
+    const json_member *src = from.object_begin();
+    for (std::size_t i = 0; i < n; ++i) {
+      rep->items()[i].key_value = src[i].key_value;
+      work.emplace_back(&rep->items()[i].value, &src[i].value);
+    }
+    return;
+  }
+  default:
+    std::memcpy(static_cast<void *>(to), &from, sizeof(json));
+    return;
+  }
+}
+
+json &json::operator=(const json &other) {
+  if (this != &other) {
+    json copy(other);
+    swap(copy);
+  }
+  return *this;
+}
+
+json &json::operator=(json &&other) noexcept {
+  if (this != &other) {
+    // Take the value first: `other` may live inside this value's tree.
+    json taken(std::move(other));
+    swap(taken);
+  }
+  return *this;
+}
+
+void json::swap(json &other) noexcept {
+  alignas(json) unsigned char tmp[sizeof(json)];
+  std::memcpy(tmp, this, sizeof(json));
+  std::memcpy(static_cast<void *>(this), &other, sizeof(json));
+  std::memcpy(static_cast<void *>(&other), tmp, sizeof(json));
+}
+
+void json::release() noexcept {
+  // Containers are freed iteratively: their heap blocks go on a list, and
+  // each block's nested containers are added to the list before the block
+  // itself is freed.
+  std::vector<json> pending;
+  auto take = [&](json &v) {
+    if (v.kind() == json_kind::long_string) {
+      std::free(v.payload_.str);
+    } else if (v.kind() >= json_kind::array_value) {
+      try {
+        pending.push_back(json());
+      } catch (...) {
+        return; // out of memory while freeing: leak rather than recurse
+      }
+      std::memcpy(static_cast<void *>(&pending.back()), &v, sizeof(json));
+    }
+    std::memset(static_cast<void *>(&v), 0, sizeof(json));
+  };
+  take(*this);
+  while (!pending.empty()) {
+    json v;
+    std::memcpy(static_cast<void *>(&v), &pending.back(), sizeof(json));
+    std::memset(static_cast<void *>(&pending.back()), 0, sizeof(json));
+    pending.pop_back();
+    if (v.is_array()) {
+      detail::array_rep *rep = v.payload_.arr;
+      for (uint32_t i = 0; i < rep->size; ++i)
+        take(rep->items()[i]);
+      std::free(rep);
+    } else {
+      detail::object_rep *rep = v.payload_.obj;
+      for (uint32_t i = 0; i < rep->size; ++i) {
+        take(rep->items()[i].key_value);
+        take(rep->items()[i].value);
+      }
+      std::free(rep);
+    }
+    std::memset(static_cast<void *>(&v), 0, sizeof(json));
+  }
+}
+
+double json::number_value() const noexcept {
+  switch (kind()) {
+  case json_kind::int64_value:
+    return static_cast<double>(payload_.i);
+  case json_kind::uint64_value:
+    return static_cast<double>(payload_.u);
+  case json_kind::double_value:
+    return payload_.d;
+  default:
+    return 0.0;
+  }
+}
+
+std::string_view json::string_view() const noexcept {
+  switch (kind()) {
+  case json_kind::short_string:
+    return {reinterpret_cast<const char *>(this), inline_length_};
+  case json_kind::long_string:
+    return {payload_.str->data(), payload_.str->size};
+  default:
+    return {};
+  }
+}
+
+std::size_t json::size() const noexcept {
+  switch (kind()) {
+  case json_kind::array_value:
+    return payload_.arr->size;
+  case json_kind::object_value:
+    return payload_.obj->size;
+  default:
+    return 0;
+  }
+}
+
+json *json::array_begin() noexcept { return payload_.arr->items(); }
+const json *json::array_begin() const noexcept {
+  return payload_.arr->items();
+}
+json_member *json::object_begin() noexcept { return payload_.obj->items(); }
+const json_member *json::object_begin() const noexcept {
+  return payload_.obj->items();
+}
+
+json_member *json::object_end() noexcept { return object_begin() + size(); }
+const json_member *json::object_end() const noexcept {
+  return object_begin() + size();
+}
+
+void json::grow_array(std::size_t min_capacity) {
+  detail::array_rep *rep = payload_.arr;
+  if (min_capacity <= rep->capacity)
+    return;
+  std::size_t cap = std::max<std::size_t>(min_capacity, rep->capacity * 2u);
+  cap = std::max<std::size_t>(cap, 4);
+  if (cap > UINT32_MAX)
+    cap = UINT32_MAX;
+  if (min_capacity > cap)
+    throw std::length_error("array too large");
+  // Elements are relocatable by their bytes, so realloc moves them.
+  auto *grown = static_cast<detail::array_rep *>(
+      std::realloc(rep, sizeof(detail::array_rep) + cap * sizeof(json)));
+  if (!grown)
+    throw std::bad_alloc();
+  grown->capacity = static_cast<uint32_t>(cap);
+  payload_.arr = grown;
+}
+
+void json::grow_object(std::size_t min_capacity) {
+  detail::object_rep *rep = payload_.obj;
+  if (min_capacity <= rep->capacity)
+    return;
+  std::size_t cap = std::max<std::size_t>(min_capacity, rep->capacity * 2u);
+  cap = std::max<std::size_t>(cap, 4);
+  if (cap > UINT32_MAX)
+    cap = UINT32_MAX;
+  if (min_capacity > cap)
+    throw std::length_error("object too large");
+  auto *grown = static_cast<detail::object_rep *>(std::realloc(
+      rep, sizeof(detail::object_rep) + cap * sizeof(json_member)));
+  if (!grown)
+    throw std::bad_alloc();
+  grown->capacity = static_cast<uint32_t>(cap);
+  payload_.obj = grown;
+}
+
+void json::reserve(std::size_t n) {
+  if (is_array())
+    grow_array(n);
+  else if (is_object())
+    grow_object(n);
+}
+
+json &json::push_back(json value) {
+  return insert_at(size(), std::move(value));
+}
+
+json &json::insert_at(std::size_t pos, json value) {
+  detail::array_rep *rep = payload_.arr;
+  if (rep->size == rep->capacity) {
+    grow_array(std::size_t(rep->size) + 1);
+    rep = payload_.arr;
+  }
+  json *items = rep->items();
+  detail::relocate(items + pos + 1, items + pos,
+                   (rep->size - pos) * sizeof(json));
+  new (items + pos) json(std::move(value));
+  ++rep->size;
+  return items[pos];
+}
+
+void json::erase_at(std::size_t pos) {
+  detail::array_rep *rep = payload_.arr;
+  json *items = rep->items();
+  json removed(std::move(items[pos]));
+  detail::relocate(items + pos, items + pos + 1,
+                   (rep->size - pos - 1) * sizeof(json));
+  --rep->size;
+}
+
+namespace {
+
+// First member whose key is not less than `key`.
+template <class Member>
+Member *lower_bound_key(Member *first, Member *last, std::string_view key) {
+  return std::lower_bound(first, last, key,
+                          [](const json_member &m, std::string_view k) {
+                            return compare_keys(m.key(), k) < 0;
+                          });
+}
+
+} // namespace
+
+json *json::find(std::string_view key) noexcept {
+  json_member *first = object_begin(), *last = object_end();
+  json_member *it = lower_bound_key(first, last, key);
+  return (it != last && it->key() == key) ? &it->value : nullptr;
+}
+
+const json *json::find(std::string_view key) const noexcept {
+  return const_cast<json *>(this)->find(key);
+}
+
+json &json::insert_or_assign(std::string_view key, json value) {
+  json_member *first = object_begin(), *last = object_end();
+  json_member *it = lower_bound_key(first, last, key);
+  if (it != last && it->key() == key) {
+    it->value = std::move(value);
+    return it->value;
+  }
+  std::size_t pos = static_cast<std::size_t>(it - first);
+  json key_value(key);
+  detail::object_rep *rep = payload_.obj;
+  if (rep->size == rep->capacity) {
+    grow_object(std::size_t(rep->size) + 1);
+    rep = payload_.obj;
+  }
+  json_member *items = rep->items();
+  detail::relocate(items + pos + 1, items + pos,
+                   (rep->size - pos) * sizeof(json_member));
+  new (&items[pos].key_value) json(std::move(key_value));
+  new (&items[pos].value) json(std::move(value));
+  ++rep->size;
+  return items[pos].value;
+}
+
+bool json::erase(std::string_view key) noexcept {
+  json_member *first = object_begin(), *last = object_end();
+  json_member *it = lower_bound_key(first, last, key);
+  if (it == last || it->key() != key)
+    return false;
+  {
+    json k(std::move(it->key_value));
+    json v(std::move(it->value));
+  }
+  detail::object_rep *rep = payload_.obj;
+  std::size_t pos = static_cast<std::size_t>(it - first);
+  detail::relocate(first + pos, first + pos + 1,
+                   (rep->size - pos - 1) * sizeof(json_member));
+  --rep->size;
+  return true;
+}
+
+json json::object_from_unsorted(json_member *first, json_member *last) {
+  std::size_t n = static_cast<std::size_t>(last - first);
+  // Sort an index by key (stable: the first of equal keys stays first),
+  // then move the members over in that order, dropping repeated keys.
+  bool sorted = true;
+  for (std::size_t i = 1; i < n && sorted; ++i)
+    sorted = compare_keys(first[i - 1].key(), first[i].key()) < 0;
+  json o = make_object(n);
+  detail::object_rep *rep = o.payload_.obj;
+  json_member *out = rep->items();
+  if (sorted) {
+    detail::relocate(out, first, n * sizeof(json_member));
+    std::memset(static_cast<void *>(first), 0, n * sizeof(json_member));
+    rep->size = static_cast<uint32_t>(n);
+    return o;
+  }
+  std::vector<uint32_t> order(n);
+  for (std::size_t i = 0; i < n; ++i)
+    order[i] = static_cast<uint32_t>(i);
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    return compare_keys(first[a].key(), first[b].key()) < 0;
+  });
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    json_member &m = first[order[i]];
+    if (count > 0 && out[count - 1].key() == m.key())
+      continue; // a repeated key: the first one wins; the member stays put
+                // in [first, last) and is destroyed by its owner
+    std::memcpy(static_cast<void *>(&out[count]), &m, sizeof(json_member));
+    std::memset(static_cast<void *>(&m), 0, sizeof(json_member));
+    ++count;
+  }
+  rep->size = static_cast<uint32_t>(count);
+  return o;
+}
+
+json json::array_from(json *first, json *last) {
+  std::size_t n = static_cast<std::size_t>(last - first);
+  json a = make_array(n);
+  detail::relocate(a.payload_.arr->items(), first, n * sizeof(json));
+  std::memset(static_cast<void *>(first), 0, n * sizeof(json));
+  a.payload_.arr->size = static_cast<uint32_t>(n);
+  return a;
+}
+
+namespace {
+
+bool numbers_equal(const json &a, const json &b) noexcept {
+  if (a.kind() == b.kind()) {
+    switch (a.kind()) {
+    case json_kind::int64_value:
+      return a.int64_value() == b.int64_value();
+    case json_kind::uint64_value:
+      return a.uint64_value() == b.uint64_value();
+    default:
+      return a.double_value() == b.double_value();
+    }
+  }
+  if (a.is_integer() && b.is_integer()) {
+    const json &s = a.is_int64() ? a : b;
+    const json &u = a.is_int64() ? b : a;
+    return s.int64_value() >= 0 &&
+           static_cast<uint64_t>(s.int64_value()) == u.uint64_value();
+  }
+  return a.number_value() == b.number_value();
+}
+
+} // namespace
+
+bool operator==(const json &a, const json &b) noexcept {
+  if (a.is_number() && b.is_number())
+    return numbers_equal(a, b);
+  if (a.is_string() && b.is_string())
+    return a.string_view() == b.string_view();
+  if (a.kind() != b.kind())
+    return false;
+  switch (a.kind()) {
+  case json_kind::null_value:
+    return true;
+  case json_kind::bool_value:
+    return a.bool_value() == b.bool_value();
+  case json_kind::array_value: {
+    if (a.size() != b.size())
+      return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (!(a[i] == b[i]))
+        return false;
+    return true;
+  }
+  case json_kind::object_value: {
+    if (a.size() != b.size())
+      return false;
+    const json_member *x = a.object_begin(), *y = b.object_begin();
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (x[i].key() != y[i].key() || !(x[i].value == y[i].value))
+        return false;
+    return true;
+  }
+  default:
+    return false;
+  }
+}
+
+} // namespace tovrik

@@ -1,0 +1,222 @@
+// The JSON value: null, boolean, 64-bit integers, double, string, array
+// and object (members unique and sorted by key, bytes compared unsigned).
+//
+// A value is 16 bytes. Scalars and strings of up to 14 bytes live inline;
+// longer strings, arrays and objects own one heap block each, holding the
+// elements contiguously. A value holds no pointer into itself, so it may be
+// moved by copying its bytes (containers grow with realloc).
+//
+// All sixteen bytes zero is null: a slot of zero-filled memory is a valid
+// null value without construction.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tovrik {
+
+enum class json_kind : uint8_t {
+  null_value = 0,
+  bool_value,
+  int64_value,
+  uint64_value,
+  double_value,
+  short_string,
+  long_string,
+  array_value,
+  object_value,
+};
+
+// What a string means beyond its bytes; only integer literals too large for
+// 64 bits are tagged.
+enum class semantic_tag : uint8_t { none = 0, bigint = 1 };
+
+class json;
+struct json_member;
+
+namespace detail {
+struct string_rep; // size, then the bytes and a NUL
+struct array_rep;  // size, capacity, then the elements
+struct object_rep; // size, capacity, then the members sorted by key
+} // namespace detail
+
+class json {
+public:
+  static constexpr std::size_t max_inline_string = 14;
+
+  json() noexcept { std::memset(static_cast<void *>(this), 0, sizeof(json)); }
+  json(std::nullptr_t) noexcept : json() {}
+  explicit json(bool b) noexcept : json() {
+    payload_.b = b;
+    set_kind(json_kind::bool_value);
+  }
+  explicit json(int64_t i) noexcept : json() {
+    payload_.i = i;
+    set_kind(json_kind::int64_value);
+  }
+  explicit json(uint64_t u) noexcept : json() {
+    payload_.u = u;
+    set_kind(json_kind::uint64_value);
+  }
+  explicit json(int i) noexcept : json(static_cast<int64_t>(i)) {}
+  explicit json(double d) noexcept : json() {
+    payload_.d = d;
+    set_kind(json_kind::double_value);
+  }
+  explicit json(std::string_view s, semantic_tag tag = semantic_tag::none);
+  explicit json(const char *s) : json(std::string_view(s)) {}
+  explicit json(const std::string &s) : json(std::string_view(s)) {}
+
+  static json make_array(std::size_t reserve = 0);
+  static json make_object(std::size_t reserve = 0);
+
+  json(const json &other);
+  json(json &&other) noexcept {
+    std::memcpy(static_cast<void *>(this), &other, sizeof(json));
+    std::memset(static_cast<void *>(&other), 0, sizeof(json));
+  }
+  json &operator=(const json &other);
+  json &operator=(json &&other) noexcept;
+  ~json() {
+    if (kind() >= json_kind::long_string)
+      release();
+  }
+
+  // Kind and tag.
+  json_kind kind() const noexcept {
+    return static_cast<json_kind>(kind_tag_ & 0x0f);
+  }
+  semantic_tag tag() const noexcept {
+    return static_cast<semantic_tag>(kind_tag_ >> 4);
+  }
+  bool is_null() const noexcept { return kind() == json_kind::null_value; }
+  bool is_bool() const noexcept { return kind() == json_kind::bool_value; }
+  bool is_int64() const noexcept { return kind() == json_kind::int64_value; }
+  bool is_uint64() const noexcept { return kind() == json_kind::uint64_value; }
+  bool is_double() const noexcept { return kind() == json_kind::double_value; }
+  bool is_integer() const noexcept { return is_int64() || is_uint64(); }
+  bool is_number() const noexcept {
+    return kind() >= json_kind::int64_value &&
+           kind() <= json_kind::double_value;
+  }
+  bool is_string() const noexcept {
+    return kind() == json_kind::short_string ||
+           kind() == json_kind::long_string;
+  }
+  bool is_array() const noexcept { return kind() == json_kind::array_value; }
+  bool is_object() const noexcept { return kind() == json_kind::object_value; }
+
+  // Scalars; the caller has checked the kind.
+  bool bool_value() const noexcept { return payload_.b; }
+  int64_t int64_value() const noexcept { return payload_.i; }
+  uint64_t uint64_value() const noexcept { return payload_.u; }
+  double double_value() const noexcept { return payload_.d; }
+  // A number of any kind as a double (nearest value for integers).
+  double number_value() const noexcept;
+  // The bytes of a string; empty for other kinds.
+  std::string_view string_view() const noexcept;
+
+  // Elements of an array or members of an object; 0 for everything else.
+  std::size_t size() const noexcept;
+  bool empty() const noexcept { return size() == 0; }
+
+  // Arrays. The caller has checked is_array() (or the value is a fresh
+  // array). Pointers and references into the elements stay valid until
+  // the array changes size.
+  json *array_begin() noexcept;
+  json *array_end() noexcept { return array_begin() + size(); }
+  const json *array_begin() const noexcept;
+  const json *array_end() const noexcept { return array_begin() + size(); }
+  json &operator[](std::size_t i) noexcept { return array_begin()[i]; }
+  const json &operator[](std::size_t i) const noexcept {
+    return array_begin()[i];
+  }
+  void reserve(std::size_t n);
+  json &push_back(json value);
+  json &insert_at(std::size_t pos, json value); // pos <= size()
+  void erase_at(std::size_t pos);               // pos < size()
+
+  // Objects, members in ascending key order. The caller has checked
+  // is_object().
+  json_member *object_begin() noexcept;
+  json_member *object_end() noexcept;
+  const json_member *object_begin() const noexcept;
+  const json_member *object_end() const noexcept;
+  // The member value under key, or nullptr (bisection).
+  json *find(std::string_view key) noexcept;
+  const json *find(std::string_view key) const noexcept;
+  // Sets the member: an existing key has its value replaced in place,
+  // a new key is inserted at its place in key order.
+  json &insert_or_assign(std::string_view key, json value);
+  // Removes the member; false if there was none.
+  bool erase(std::string_view key) noexcept;
+
+  // Builds an object from members in any order, keeping the first of
+  // equal keys. The members are moved out of [first, last).
+  static json object_from_unsorted(json_member *first, json_member *last);
+  // Builds an array by moving the elements out of [first, last).
+  static json array_from(json *first, json *last);
+
+  void swap(json &other) noexcept;
+
+  // Deep equality; integers and doubles compare by value.
+  friend bool operator==(const json &a, const json &b) noexcept;
+  friend bool operator!=(const json &a, const json &b) noexcept {
+    return !(a == b);
+  }
+
+private:
+  void set_kind(json_kind k, semantic_tag t = semantic_tag::none) noexcept {
+    kind_tag_ = static_cast<uint8_t>(static_cast<uint8_t>(k) |
+                                     (static_cast<uint8_t>(t) << 4));
+  }
+  void release() noexcept;
+  detail::array_rep *array_rep() const noexcept { return payload_.arr; }
+  detail::object_rep *object_rep() const noexcept { return payload_.obj; }
+  void grow_array(std::size_t min_capacity);
+  void grow_object(std::size_t min_capacity);
+  using copy_work = std::vector<std::pair<json *, const json *>>;
+  static void copy_top(json *to, const json &from, copy_work &work);
+
+  union payload {
+    bool b;
+    int64_t i;
+    uint64_t u;
+    double d;
+    detail::string_rep *str;
+    detail::array_rep *arr;
+    detail::object_rep *obj;
+  };
+  // Bytes 0..13 hold the characters of a short string (the payload and the
+  // six bytes after it), byte 14 its length, byte 15 kind and tag.
+  payload payload_;
+  char inline_tail_[6];
+  uint8_t inline_length_;
+  uint8_t kind_tag_;
+
+  friend struct detail::array_rep;
+  friend struct detail::object_rep;
+};
+
+static_assert(sizeof(json) == 16, "a value is two machine words");
+
+// An object member. The key is held as a string value so that short keys
+// need no allocation.
+struct json_member {
+  json key_value;
+  json value;
+  std::string_view key() const noexcept { return key_value.string_view(); }
+};
+
+// Key order: bytes compared as unsigned, a prefix before any longer key
+// (what std::string_view's compare does with char_traits<char>).
+inline int compare_keys(std::string_view a, std::string_view b) noexcept {
+  return a.compare(b);
+}
+
+} // namespace tovrik

@@ -1,0 +1,25 @@
+// Values to JSON text, compact (no whitespace) or pretty (indent 4, line
+// limit 120). Both append to `out`.
+#pragma once
+
+#include <string>
+
+#include "json/value.h"
+
+namespace tovrik {
+
+void write_compact(const json &value, std::string &out);
+void write_pretty(const json &value, std::string &out);
+
+inline std::string to_compact(const json &value) {
+  std::string out;
+  write_compact(value, out);
+  return out;
+}
+inline std::string to_pretty(const json &value) {
+  std::string out;
+  write_pretty(value, out);
+  return out;
+}
+
+} // namespace tovrik

@@ -1,0 +1,15 @@
+// The host's headers, included in one place. The host's own C++ plugin
+// framework lays out every opcode block.
+#pragma once
+
+#include <csdl.h>
+#include <plugin.h>
+
+namespace tovrik {
+
+// The host's C interface, reached from the framework's engine pointer.
+inline CSOUND *host_of(csnd::Csound *engine) {
+  return reinterpret_cast<CSOUND *>(engine);
+}
+
+} // namespace tovrik

@@ -1,0 +1,81 @@
+#include "store/session.h"
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "module/host.h"
+
+namespace tovrik {
+namespace {
+
+constexpr const char *slot_prefix = "jsonsession";
+// The number the next creation tries first. Slots are only ever added, so
+// every number below it is taken; it is verified by lookup all the same,
+// and creation scans on from it, so the numbering is exactly that of a
+// scan from slot 0.
+constexpr const char *next_slot_name = "::jsonsession.next";
+
+void slot_name(char (&name)[32], int32_t number) {
+  std::snprintf(name, sizeof name, "::%s%d", slot_prefix, number);
+}
+
+JsonSession *find_slot(CSOUND *host, int32_t number) {
+  char name[32];
+  slot_name(name, number);
+  return static_cast<JsonSession *>(host->QueryGlobalVariable(host, name));
+}
+
+int32_t *next_slot_hint(CSOUND *host) {
+  void *hint = host->QueryGlobalVariable(host, next_slot_name);
+  if (!hint) {
+    host->CreateGlobalVariable(host, next_slot_name, sizeof(int32_t));
+    hint = host->QueryGlobalVariable(host, next_slot_name);
+  }
+  return static_cast<int32_t *>(hint);
+}
+
+} // namespace
+
+MYFLT create_session(CSOUND *host, JsonSession **slot) {
+  int32_t *hint = next_slot_hint(host);
+  int32_t number = hint ? *hint : 0;
+  while (find_slot(host, number)) {
+    if (number == INT32_MAX)
+      throw std::runtime_error("no document slot left");
+    ++number;
+  }
+  char name[32];
+  slot_name(name, number);
+  host->CreateGlobalVariable(host, name, sizeof(JsonSession));
+  JsonSession *made = find_slot(host, number);
+  if (!made)
+    throw std::runtime_error("could not create document slot");
+  if (hint && number < INT32_MAX)
+    *hint = number + 1;
+  *slot = made;
+  return static_cast<MYFLT>(number);
+}
+
+MYFLT store_document(CSOUND *host, json value) {
+  JsonSession *slot = nullptr;
+  MYFLT handle = create_session(host, &slot);
+  slot->live = 1;
+  slot->document = std::move(value);
+  return handle;
+}
+
+JsonSession &get_session(CSOUND *host, MYFLT handle) {
+  // Truncation toward zero; NaN and values outside the 32-bit range name
+  // no slot.
+  if (!(handle > -2147483649.0 && handle < 2147483648.0))
+    throw std::runtime_error("cannot obtain data from handle");
+  JsonSession *slot = find_slot(host, static_cast<int32_t>(handle));
+  if (!slot)
+    throw std::runtime_error("cannot obtain data from handle");
+  if (!slot->live)
+    throw std::runtime_error("object has been destroyed");
+  return *slot;
+}
+
+} // namespace tovrik

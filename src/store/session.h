@@ -1,0 +1,32 @@
+// The handle store. Every document lives in a slot: a host global variable
+// named "::jsonsession<N>", numbered from 0 in order of creation and never
+// reused. The orchestra names a document by its slot number (a handle).
+#pragma once
+
+#include <cstdint>
+
+#include "json/value.h"
+#include "module/host.h"
+
+namespace tovrik {
+
+// One slot, in zero-filled host memory: a zero-filled record is a null
+// document that is not live.
+struct JsonSession {
+  json document;
+  uint8_t live;
+};
+
+// Allocates the next slot; returns its number and stores the record's
+// address in `slot`. The document is null and the slot not yet live.
+MYFLT create_session(CSOUND *host, JsonSession **slot);
+
+// Creates a slot, marks it live and moves `value` into it; returns the handle.
+MYFLT store_document(CSOUND *host, json value);
+
+// The live slot a handle names: "cannot obtain data from handle" when there
+// is no such slot (also for NaN and handles outside the 32-bit range),
+// "object has been destroyed" when it was released.
+JsonSession &get_session(CSOUND *host, MYFLT handle);
+
+} // namespace tovrik

@@ -1,0 +1,148 @@
+#include "support/host.h"
+
+#include <csound/csound.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+namespace tovrik::test {
+namespace {
+
+// The host's bundled plugins are not needed by the tests, and loading them
+// into hundreds of engines is slow (and has crashed in one of them), so the
+// plugin directory points at an empty folder.
+void use_empty_plugin_directory() {
+  static bool done = false;
+  if (done)
+    return;
+  auto dir = std::filesystem::temp_directory_path() / "tovrik-no-plugins";
+  std::filesystem::create_directories(dir);
+  setenv("OPCODE6DIR64", dir.c_str(), 1);
+  csoundInitialize(CSOUNDINIT_NO_SIGNAL_HANDLER | CSOUNDINIT_NO_ATEXIT);
+  done = true;
+}
+
+} // namespace
+
+Host::Host(int ksmps, std::vector<std::string> options) {
+  use_empty_plugin_directory();
+  cs_ = csoundCreate(this);
+  if (!cs_)
+    throw std::runtime_error("csoundCreate failed");
+  csoundSetMessageCallback(cs_, &Host::capture);
+  options.insert(options.begin(),
+                 {"-n", "-d", "--nodisplays", "-m0",
+                  "--opcode-lib=" TOVRIK_PLUGIN_PATH, "--sample-rate=44100",
+                  "--ksmps=" + std::to_string(ksmps), "--0dbfs=1"});
+  for (const auto &o : options)
+    csoundSetOption(cs_, o.c_str());
+  csoundCompileOrc(cs_, "");
+  if (csoundStart(cs_) != 0)
+    throw std::runtime_error("csoundStart failed:\n" + messages_);
+}
+
+Host::~Host() {
+  csoundStop(cs_);
+  csoundCleanup(cs_);
+  csoundDestroy(cs_);
+}
+
+void Host::capture(CSOUND *cs, int, const char *format, va_list args) {
+  auto *self = static_cast<Host *>(csoundGetHostData(cs));
+  char buffer[4096];
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(buffer, sizeof buffer, format, copy);
+  va_end(copy);
+  if (n < 0)
+    return;
+  if (static_cast<size_t>(n) < sizeof buffer) {
+    self->messages_.append(buffer, static_cast<size_t>(n));
+  } else {
+    std::string big(static_cast<size_t>(n) + 1, '\0');
+    std::vsnprintf(big.data(), big.size(), format, args);
+    big.pop_back();
+    self->messages_ += big;
+  }
+}
+
+bool Host::compile(const std::string &orchestra) {
+  return csoundCompileOrc(cs_, orchestra.c_str()) == 0;
+}
+
+void Host::score(const std::string &line) {
+  csoundInputMessage(cs_, line.c_str());
+}
+
+bool Host::run(int periods) {
+  for (int i = 0; i < periods; ++i)
+    if (csoundPerformKsmps(cs_) != 0)
+      return false;
+  return true;
+}
+
+std::string Host::play(const std::string &instr_body, int periods) {
+  int n = next_instr_++;
+  take_messages();
+  std::string orc = "instr " + std::to_string(n) + "\n" + instr_body +
+                    "\nendin\n";
+  if (!compile(orc))
+    return "COMPILE FAILED\n" + take_messages();
+  score("i " + std::to_string(n) + " 0 -1");
+  run(1 + periods);
+  score("i -" + std::to_string(n) + " 0 0");
+  run(1);
+  return take_messages();
+}
+
+double Host::channel(const std::string &name) {
+  int err = 0;
+  double v = csoundGetControlChannel(cs_, name.c_str(), &err);
+  return v;
+}
+
+std::string Host::text_channel(const std::string &name) {
+  int size = csoundGetChannelDatasize(cs_, name.c_str());
+  if (size <= 0)
+    return {};
+  std::string s(static_cast<size_t>(size) + 1, '\0');
+  csoundGetStringChannel(cs_, name.c_str(), s.data());
+  s.resize(std::char_traits<char>::length(s.c_str()));
+  return s;
+}
+
+std::string Host::take_messages() {
+  std::string m;
+  m.swap(messages_);
+  return m;
+}
+
+namespace {
+
+// True when a line that starts with `kind` ends with `text`.
+bool has_error(const std::string &messages, const char *kind,
+               const std::string &text) {
+  for (auto at = messages.find(kind); at != std::string::npos;
+       at = messages.find(kind, at + 1)) {
+    auto end = messages.find('\n', at);
+    auto line = messages.substr(at, end == std::string::npos ? end : end - at);
+    if (line.size() >= text.size() &&
+        line.compare(line.size() - text.size(), text.size(), text) == 0)
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
+bool has_init_error(const std::string &messages, const std::string &text) {
+  return has_error(messages, "INIT ERROR", text);
+}
+
+bool has_perf_error(const std::string &messages, const std::string &text) {
+  return has_error(messages, "PERF ERROR", text);
+}
+
+} // namespace tovrik::test
