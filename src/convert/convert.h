@@ -1,0 +1,69 @@
+// Conversions between JSON values and host values, in both directions.
+// The only code that knows both the engine and the host's records.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "json/value.h"
+#include "module/host.h"
+
+namespace tovrik {
+
+// ---- JSON to host values ----
+
+// A string's bytes, anything else its compact text.
+std::string json_to_text(const json &value);
+// Integers and doubles; strings as strtod reads them in the "C" locale.
+// "Not a double", "Convert string to double failed".
+MYFLT json_to_number(const json &value);
+
+// Reusable text block of a control-rate string output: lets an output that
+// is refilled every period keep its host block instead of taking a new one.
+// Lives in the opcode's zero-filled block.
+struct TextOutputCache {
+  char *data;          // the block last stored, or null
+  std::size_t capacity; // its size in bytes
+};
+
+// Stores the text (up to its first NUL) into a string output; size is the
+// length without the terminator. The previous block is released or reused.
+void write_text_output(CSOUND *host, STRINGDAT &out, std::string_view text,
+                       TextOutputCache *cache = nullptr);
+// Stores the text into one member of a string array; size is length + 1.
+void write_text_member(CSOUND *host, STRINGDAT &member, std::string_view text);
+// Readies a one-dimensional output array for n members; keeps and only grows
+// its member block. Returns the member block.
+void *prepare_output_array(CSOUND *host, ARRAYDAT &out, int32_t n);
+// "Cannot convert to vector" unless the value is an array; the output is
+// then untouched.
+void json_to_text_array(CSOUND *host, const json &value, ARRAYDAT &out);
+void json_to_number_array(CSOUND *host, const json &value, ARRAYDAT &out);
+// One new document (a deep copy) per element; the handles go into `out`.
+void json_to_handle_array(CSOUND *host, const json &value, ARRAYDAT &out);
+
+// ---- host values to JSON ----
+
+// A JSON string of the text up to its first NUL; never parsed.
+json text_to_json(const STRINGDAT &text);
+// A JSON double, also for integral values.
+json number_to_json(MYFLT number);
+// One JSON string / double per element of the first dimension.
+json text_array_to_json(const ARRAYDAT &texts);
+json number_array_to_json(const ARRAYDAT &numbers);
+// A deep copy of the document a handle names.
+json copy_document(CSOUND *host, MYFLT handle);
+// A JSON array of deep copies, made only once every handle resolved.
+json documents_to_json(CSOUND *host, const ARRAYDAT &handles);
+// An object member key: the text up to its first NUL.
+std::string_view member_key(const STRINGDAT &key);
+// Throws not_an_object naming the key unless the document is an object.
+void require_object(const json &document, std::string_view key);
+// "key and value arrays are not the same size" unless both arrays have the
+// same first-dimension length; returns that length.
+int32_t pair_count(const ARRAYDAT &keys, const ARRAYDAT &values);
+// Length of the first dimension (0 for an array with no dimensions).
+int32_t first_dimension(const ARRAYDAT &array);
+
+} // namespace tovrik
