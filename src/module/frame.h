@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <mutex>
 #include <string>
 
 #include "module/host.h"
@@ -39,10 +40,13 @@ struct Opcode : Arguments<Out, In> {
   // blocks zero-filled and never constructs them, so fields have no
   // initialisers.
   JsonSession *session;
+  // The host instance's document lock, found at init.
+  std::mutex *lock;
 
   CSOUND *host() { return host_of(this->csound); }
 
   int init() {
+    lock = &document_lock(host());
     return guarded(
         [this] { static_cast<Self *>(this)->on_init(); },
         [this](const char *m) { return report_init_error(host(), m); });
@@ -70,6 +74,7 @@ struct Opcode : Arguments<Out, In> {
 private:
   template <class Work, class Report> int guarded(Work work, Report report) {
     try {
+      std::lock_guard<std::mutex> hold(*lock);
       work();
       return OK;
     } catch (const std::exception &e) {

@@ -2,6 +2,14 @@
 // framework lays out every opcode block.
 #pragma once
 
+// The host's headers define short macros that clash with parts of the
+// standard library, so those parts come first.
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
 #include <csdl.h>
 #include <plugin.h>
 

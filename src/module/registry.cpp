@@ -108,6 +108,7 @@ extern "C" {
 PUBLIC int csoundModuleCreate(CSOUND *) { return 0; }
 
 PUBLIC int csoundModuleInit(CSOUND *csound) {
+  tovrik::prepare_store(csound);
   tovrik::register_opcodes(reinterpret_cast<csnd::Csound *>(csound));
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <stdexcept>
 
 #include "module/host.h"
@@ -15,6 +16,7 @@ constexpr const char *slot_prefix = "jsonsession";
 // and creation scans on from it, so the numbering is exactly that of a
 // scan from slot 0.
 constexpr const char *next_slot_name = "::jsonsession.next";
+constexpr const char *lock_name = "::jsonsession.lock";
 
 void slot_name(char (&name)[32], int32_t number) {
   std::snprintf(name, sizeof name, "::%s%d", slot_prefix, number);
@@ -35,7 +37,41 @@ int32_t *next_slot_hint(CSOUND *host) {
   return static_cast<int32_t *>(hint);
 }
 
+// Runs when the host instance is reset or destroyed: a long-running host
+// that recompiles orchestras must not keep the documents of earlier runs.
+int release_documents(CSOUND *host, void *) {
+  int32_t *hint = static_cast<int32_t *>(
+      host->QueryGlobalVariable(host, next_slot_name));
+  int32_t count = hint ? *hint : 0;
+  for (int32_t n = 0; n < count; ++n) {
+    if (JsonSession *slot = find_slot(host, n)) {
+      slot->document = json();
+      slot->live = 0;
+    }
+  }
+  return 0;
+}
+
 } // namespace
+
+void prepare_store(CSOUND *host) {
+  if (!host->QueryGlobalVariable(host, lock_name)) {
+    host->CreateGlobalVariable(host, lock_name, sizeof(std::mutex));
+    if (void *memory = host->QueryGlobalVariable(host, lock_name))
+      new (memory) std::mutex();
+    host->RegisterResetCallback(host, nullptr, release_documents);
+  }
+}
+
+std::mutex &document_lock(CSOUND *host) {
+  auto *lock = static_cast<std::mutex *>(host->QueryGlobalVariable(host, lock_name));
+  if (!lock) {
+    // Only if the module's initialisation could not make it.
+    static std::mutex fallback;
+    return fallback;
+  }
+  return *lock;
+}
 
 MYFLT create_session(CSOUND *host, JsonSession **slot) {
   int32_t *hint = next_slot_hint(host);

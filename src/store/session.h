@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "json/value.h"
 #include "module/host.h"
@@ -28,5 +29,13 @@ MYFLT store_document(CSOUND *host, json value);
 // is no such slot (also for NaN and handles outside the 32-bit range),
 // "object has been destroyed" when it was released.
 JsonSession &get_session(CSOUND *host, MYFLT handle);
+
+// Documents are shared between instrument instances that the host may run
+// on several threads (-j N), so every opcode routine holds this lock of its
+// host instance while it runs. Made when the module is initialised.
+std::mutex &document_lock(CSOUND *host);
+// Makes the lock and registers the release of every live document when the
+// host instance is reset or destroyed.
+void prepare_store(CSOUND *host);
 
 } // namespace tovrik
