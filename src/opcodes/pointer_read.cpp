@@ -12,19 +12,6 @@ const json &pointed(const json &document, csnd::Param<2> &in) {
   return jsonpointer::get(document, pointer_input(in));
 }
 
-ARRAYDAT &array_output(csnd::Param<1> &out) {
-  return *reinterpret_cast<ARRAYDAT *>(out.data(0));
-}
-
-// json_to_text, without making a copy of a string's bytes first.
-void write_value_text(CSOUND *host, STRINGDAT &out, const json &value,
-                      TextOutputCache *cache) {
-  if (value.is_string())
-    write_text_output(host, out, value.string_view(), cache);
-  else
-    write_text_output(host, out, json_to_text(value), cache);
-}
-
 } // namespace
 
 void PointerDocument::on_init() {
@@ -36,27 +23,27 @@ void PointerDocument::on_init() {
 void PointerHandles::on_init() {
   resolve();
   json_to_handle_array(host(), pointed(session->document, in()),
-                       array_output(out()));
+                       array_arg(out()(0)));
 }
 
 void PointerTexts::on_init() {
   resolve();
   json_to_text_array(host(), pointed(session->document, in()),
-                     array_output(out()));
+                     array_arg(out()(0)));
 }
 
 void PointerTextsK::on_perf() {
-  json_to_text_array(host(), pointed(document(), in()), array_output(out()));
+  json_to_text_array(host(), pointed(document(), in()), array_arg(out()(0)));
 }
 
 void PointerText::on_init() {
   resolve();
-  write_value_text(host(), out().str_data(0), pointed(session->document, in()),
+  write_value_output(host(), out().str_data(0), pointed(session->document, in()),
                    nullptr);
 }
 
 void PointerTextK::on_perf() {
-  write_value_text(host(), out().str_data(0), pointed(document(), in()), &text);
+  write_value_output(host(), out().str_data(0), pointed(document(), in()), &text);
 }
 
 void PointerNumber::on_init() {
@@ -71,11 +58,11 @@ void PointerNumberK::on_perf() {
 void PointerNumbers::on_init() {
   resolve();
   json_to_number_array(host(), pointed(session->document, in()),
-                       array_output(out()));
+                       array_arg(out()(0)));
 }
 
 void PointerNumbersK::on_perf() {
-  json_to_number_array(host(), pointed(document(), in()), array_output(out()));
+  json_to_number_array(host(), pointed(document(), in()), array_arg(out()(0)));
 }
 
 void PointerHas::on_init() {
