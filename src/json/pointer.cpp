@@ -75,14 +75,12 @@ public:
     if (text[0] != '/')
       return errc::expected_slash;
     body_ = text.substr(1);
-    for (std::size_t i = 0; i < body_.size(); ++i) {
-      if (body_[i] != '~')
-        continue;
+    for (std::size_t i = body_.find('~'); i != std::string_view::npos;
+         i = body_.find('~', i + 2)) {
       if (i + 1 == body_.size())
         break; // dropped when the token is read
       if (body_[i + 1] != '0' && body_[i + 1] != '1')
         return errc::expected_0_or_1;
-      ++i;
     }
     // A final "/" (or "/~") after a token starts no token of its own.
     std::size_t last_slash = body_.rfind('/');
