@@ -289,6 +289,27 @@ TEST(PointerReadK, TextFollowsTheDocumentUnderJsonptrvalk) {
                             R"(.0,"p":"v)" + std::to_string(int(host.channel("n"))) + R"("})");
 }
 
+TEST(PointerReadK, ArraysFollowTheDocumentUnderJsonptrvalk) {
+  Host host;
+  auto out = with_document(host, R"({"a":[]})", R"(
+    kn init 0
+    kbad init 0
+    kn += 1
+    jsonptraddvalk ih, "/a/-", kn
+    karr[] jsonptrvalk ih, "/a"
+    Sarr[] jsonptrvalk ih, "/a"
+    Sexpected sprintfk "%d.0", kn
+    if karr[kn - 1] != kn || strcmpk(Sarr[kn - 1], Sexpected) != 0 then
+      kbad += 1
+    endif
+    chnset kbad, "bad"
+    chnset kn, "n"
+  )", 4);
+  EXPECT_FALSE(has_error(out)) << out;
+  EXPECT_GE(host.channel("n"), 4);
+  EXPECT_EQ(host.channel("bad"), 0);
+}
+
 TEST(PointerReadK, DestroyedDocumentIsReportedNotRead) {
   Host host;
   ASSERT_TRUE(host.compile(R"(
