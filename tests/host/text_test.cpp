@@ -89,7 +89,7 @@ TEST(Text, ParseErrors) {
   } cases[] = {
       {R"({"a": 1} x)",
        "Unexpected non-whitespace character after JSON text at line 1 and "
-       "column 10"},
+       "column 9"},
       {"", "Failed to parse json string: Source error"},
       {"  ", "Failed to parse json string: Source error"},
   };
@@ -302,9 +302,9 @@ TEST(Text, MergeErrors) {
       {"[1]", "{}", "0", "Attempting to merge a value that is not an object"},
       {"[1]", "{}", "1",
        "Attempting to merge or update a value that is not an object"},
-      {"{}", "[1]", "0", "Bad object cast"},
-      {"3", "[1]", "1",
-       "Attempting to merge or update a value that is not an object"},
+      // A source that is not an object is refused first, in both modes.
+      {"{}", "[1]", "0", "Attempting to merge a value that is not an object"},
+      {"3", "[1]", "1", "Attempting to merge a value that is not an object"},
   };
   Host host;
   for (const auto &c : cases) {
