@@ -60,6 +60,8 @@ json documents_to_json(CSOUND *host, const ARRAYDAT &handles) {
   copies.reserve(static_cast<std::size_t>(n));
   for (int32_t i = 0; i < n; ++i)
     copies.push_back(copy_document(host, handles.data[i]));
+  if (copies.empty())
+    return json::make_array();
   return json::array_from(copies.data(), copies.data() + copies.size());
 }
 

@@ -90,20 +90,21 @@ void write_text_output(CSOUND *host, STRINGDAT &out, std::string_view text,
   const std::size_t needed = text.size() + 1;
   // Only a block this opcode stored itself has a known capacity; the host's
   // own blocks and those of other opcodes are released, never written into.
-  bool ours = cache && out.data && out.data == cache->data;
-  char *block = out.data;
-  if (!ours || needed > cache->capacity) {
+  if (cache && out.data && out.data == cache->data &&
+      needed <= cache->capacity) {
+    std::memmove(out.data, text.data(), text.size());
+  } else {
+    char *block = static_cast<char *>(host->Malloc(host, needed));
+    std::memcpy(block, text.data(), text.size());
     if (out.data)
       host->Free(host, out.data);
-    block = static_cast<char *>(host->Malloc(host, needed));
+    out.data = block;
     if (cache) {
       cache->data = block;
       cache->capacity = needed;
     }
   }
-  std::memcpy(block, text.data(), text.size());
-  block[text.size()] = '\0';
-  out.data = block;
+  out.data[text.size()] = '\0';
   out.size = static_cast<int>(text.size());
 }
 

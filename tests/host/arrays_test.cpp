@@ -7,6 +7,7 @@
 using tovrik::test::has_init_error;
 using tovrik::test::has_perf_error;
 using tovrik::test::Host;
+using tovrik::test::orc_string;
 using tovrik::test::join_numbers;
 using tovrik::test::join_texts;
 using tovrik::test::print_numbers_k;
@@ -32,7 +33,7 @@ TEST(Arrays, Texts) {
   };
   Host host;
   for (const auto &c : cases) {
-    auto out = host.play(std::string("ih jsonloads {{") + c.text + "}}\n" +
+    auto out = host.play(std::string("ih jsonloads ") + orc_string(c.text) + "\n" +
                          "Sa[] jsonarrval ih\n" + join_texts("Sa", "out"));
     EXPECT_TRUE(no_error(out)) << c.text << ": " << out;
     EXPECT_EQ(host.text_channel("out"), c.members) << c.text;
@@ -53,7 +54,7 @@ TEST(Arrays, Numbers) {
   };
   Host host;
   for (const auto &c : cases) {
-    auto out = host.play(std::string("ih jsonloads {{") + c.text + "}}\n" +
+    auto out = host.play(std::string("ih jsonloads ") + orc_string(c.text) + "\n" +
                          "ia[] jsonarrval ih\n" + join_numbers("ia", "out"));
     EXPECT_TRUE(no_error(out)) << c.text << ": " << out;
     EXPECT_EQ(host.text_channel("out"), c.members) << c.text;
@@ -65,7 +66,7 @@ TEST(Arrays, NotAnArray) {
   for (const char *text : {R"({"a": 1})", R"("text")", "3"}) {
     for (const char *line : {"Sa[] jsonarrval ih", "ia[] jsonarrval ih",
                              "ia[] jsonarr ih"}) {
-      auto out = host.play(std::string("ih jsonloads {{") + text + "}}\n" +
+      auto out = host.play(std::string("ih jsonloads ") + orc_string(text) + "\n" +
                            line + "\n");
       EXPECT_TRUE(has_init_error(out, "Cannot convert to vector"))
           << text << " " << line << ": " << out;
@@ -79,7 +80,7 @@ TEST(Arrays, NotAnArray) {
 TEST(Arrays, Handles) {
   Host host;
   auto out = host.play(R"(
-    ih jsonloads {{[5, "a", {"x": 1, "y": 2}]}}
+    ih jsonloads "[5, \"a\", {\"x\": 1, \"y\": 2}]"
     ia[] jsonarr ih
     )" + join_numbers("ia", "handles") + R"(
     it0 jsontype ia[0]
@@ -116,7 +117,7 @@ TEST(Arrays, Handles) {
 TEST(Arrays, ControlRateFormsFillEveryPeriodOnly) {
   Host host;
   auto out = host.play(R"(
-    ih jsonloads {{["a", 2, [3]]}}
+    ih jsonloads "[\"a\", 2, [3]]"
     Sa[] init 2
     Sa[] jsonarrvalk ih
     ka[] init 4

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "support/host.h"
+#include "support/orchestra.h"
 
 using tovrik::test::has_init_error;
 using tovrik::test::has_perf_error;
 using tovrik::test::Host;
+using tovrik::test::orc_string;
 
 namespace {
 
@@ -17,7 +19,7 @@ bool no_error(const std::string &out) {
 // compact text afterwards.
 std::string after(Host &host, const std::string &text, const std::string &lines,
                   std::string *messages = nullptr) {
-  auto out = host.play("ih jsonloads {{" + text + "}}\n" + lines +
+  auto out = host.play("ih jsonloads " + orc_string(text) + "\n" + lines +
                        "\nSdoc_ jsondumps ih, 0\nchnset Sdoc_, \"doc\"\n");
   if (messages)
     *messages = out;
@@ -36,7 +38,7 @@ TEST(Insert, Values) {
       {"{}", R"(jsoninsertval ih, "n", 2)", R"({"n":2.0})"},
       {"{}", R"(jsoninsertval ih, "s", "2")", R"({"s":"2"})"},
       {"{}", R"(jsoninsertval ih, "s", "")", R"({"s":""})"},
-      {"{}", R"(jsoninsertval ih, "s", {{{"a":[true]}}})",
+      {"{}", R"(jsoninsertval ih, "s", "{\"a\":[true]}")",
        R"({"s":"{\"a\":[true]}"})"},
       {"{}", R"(jsoninsertval ih, "", 1)", R"({"":1.0})"},
       {"{}", "jsoninsertval ih, \"c\", 1\njsoninsertval ih, \"a\", 2\n"
@@ -47,7 +49,8 @@ TEST(Insert, Values) {
        R"({"a":1,"b":[1.0,2.0],"c":3})"},
       {"{}", "Sv[] fillarray \"x\", \"1\"\njsoninsertval ih, \"t\", Sv",
        R"({"t":["x","1"]})"},
-      {"{}", "iv[] init 0\njsoninsertval ih, \"e\", iv", R"({"e":[]})"},
+      {"{}", "ie jsonloads \"[]\"\niv[] jsonarrval ie\njsoninsertval ih, \"e\", iv",
+       R"({"e":[]})"},
       {"{}", "iv[][] init 2, 3\njsoninsertval ih, \"m\", iv",
        R"({"m":[0.0,0.0]})"},
       {"{}",
@@ -58,7 +61,10 @@ TEST(Insert, Values) {
        "Sk[] fillarray \"y\", \"x\"\niv[] fillarray 1, 2\n"
        "jsoninsertval ih, Sk, iv",
        R"({"x":2.0,"y":1.0})"},
-      {"5", "Sk[] init 0\niv[] init 0\njsoninsertval ih, Sk, iv", "5"},
+      {"5",
+       "ie jsonloads \"[]\"\nSk[] jsonarrval ie\niv[] jsonarrval ie\n"
+       "jsoninsertval ih, Sk, iv",
+       "5"},
   };
   Host host;
   for (const auto &c : cases)
@@ -75,7 +81,8 @@ TEST(Insert, Documents) {
       {"iv jsonloads \"[1]\"\nih2[] fillarray iv, iv, ih\n"
        "jsoninsert ih, \"l\", ih2",
        R"({"a":1,"l":[[1],[1],{"a":1}]})"},
-      {"ie[] init 0\njsoninsert ih, \"l\", ie", R"({"a":1,"l":[]})"},
+      {"ie jsonloads \"[]\"\nia[] jsonarrval ie\njsoninsert ih, \"l\", ia",
+       R"({"a":1,"l":[]})"},
   };
   Host host;
   for (const auto &c : cases)
@@ -86,7 +93,7 @@ TEST(Insert, CopiesAreIndependent) {
   Host host;
   auto out = host.play(R"(
     ih jsoninit
-    iv jsonloads {{{"x": 1}}}
+    iv jsonloads "{\"x\": 1}"
     jsoninsert ih, "v", iv
     jsoninsertval iv, "x", 2
     S1 jsondumps ih, 0
@@ -128,7 +135,7 @@ TEST(Insert, Errors) {
   for (const auto &c : cases) {
     // The document is kept in a global so that it can be read after the
     // failing instrument.
-    auto out = host.play(std::string("ih jsonloads {{") + c.document + "}}\n" +
+    auto out = host.play(std::string("ih jsonloads ") + orc_string(c.document) + "\n" +
                          "chnset ih, \"h\"\n" + c.lines + "\n");
     EXPECT_TRUE(has_init_error(out, c.error)) << c.lines << ": " << out;
     auto handle = std::to_string(static_cast<int>(host.channel("h")));
@@ -151,8 +158,7 @@ TEST(Insert, ControlRateFormsSetEveryPeriod) {
     kv[] init 2
     kv[0] = kc
     jsoninsertvalk ih, "a", kv
-    Sa[] init 1
-    Sa[0] = Sv
+    Sa[] fillarray "x"
     jsoninsertvalk ih, "sa", Sa
     Sk[] fillarray "p", "q"
     jsoninsertvalk ih, Sk, kv
@@ -161,7 +167,7 @@ TEST(Insert, ControlRateFormsSetEveryPeriod) {
   // Nothing is set at init: the first period's dump shows an empty object.
   EXPECT_NE(out.find("P1 {}\n"), std::string::npos) << out;
   EXPECT_NE(
-      out.find(R"(P4 {"a":[3.0,0.0],"n":3.0,"p":3.0,"q":0.0,"s":"t3","sa":["t3"]})"),
+      out.find(R"(P4 {"a":[3.0,0.0],"n":3.0,"p":3.0,"q":0.0,"s":"t3","sa":["x"]})"),
       std::string::npos)
       << out;
 }

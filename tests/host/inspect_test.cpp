@@ -7,6 +7,7 @@
 using tovrik::test::has_init_error;
 using tovrik::test::has_perf_error;
 using tovrik::test::Host;
+using tovrik::test::orc_string;
 using tovrik::test::join_texts;
 using tovrik::test::print_texts_k;
 
@@ -41,7 +42,7 @@ TEST(Inspect, TypeAndSize) {
   };
   Host host;
   for (const auto &c : cases) {
-    auto out = host.play(std::string("ih jsonloads {{") + c.text + "}}\n" +
+    auto out = host.play(std::string("ih jsonloads ") + orc_string(c.text) + "\n" +
                          "icode jsontype ih\nchnset icode, \"code\"\n"
                          "Sname jsontype ih\nchnset Sname, \"name\"\n"
                          "isize jsonsize ih\nchnset isize, \"size\"\n");
@@ -65,7 +66,7 @@ TEST(Inspect, Keys) {
   };
   Host host;
   for (const auto &c : cases) {
-    auto out = host.play(std::string("ih jsonloads {{") + c.text + "}}\n" +
+    auto out = host.play(std::string("ih jsonloads ") + orc_string(c.text) + "\n" +
                          "Skeys[] jsonkeys ih\n" + join_texts("Skeys", "keys"));
     EXPECT_TRUE(no_error(out)) << c.text << ": " << out;
     EXPECT_EQ(host.text_channel("keys"), c.keys) << c.text;
@@ -75,7 +76,7 @@ TEST(Inspect, Keys) {
 TEST(Inspect, KeysOfNonObjectFail) {
   Host host;
   for (const char *text : {"[1]", R"("text")"}) {
-    auto out = host.play(std::string("ih jsonloads {{") + text + "}}\n" +
+    auto out = host.play(std::string("ih jsonloads ") + orc_string(text) + "\n" +
                          "Skeys[] jsonkeys ih\n");
     EXPECT_TRUE(has_init_error(out, "Cannot convert to map")) << text << out;
   }
@@ -84,7 +85,7 @@ TEST(Inspect, KeysOfNonObjectFail) {
 TEST(Inspect, ControlRateFormsFollowTheDocument) {
   Host host;
   auto out = host.play(R"(
-    ih jsonloads {{{"b": 1}}}
+    ih jsonloads "{\"b\": 1}"
     ksize init 42
     ksize jsonsizek ih
     chnset i(ksize), "init"

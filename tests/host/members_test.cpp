@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "support/host.h"
+#include "support/orchestra.h"
 
 using tovrik::test::has_init_error;
 using tovrik::test::has_perf_error;
 using tovrik::test::Host;
+using tovrik::test::orc_string;
 
 namespace {
 
@@ -30,7 +32,7 @@ TEST(Members, TextByKey) {
   };
   Host host;
   for (const auto &c : cases) {
-    auto out = host.play(std::string("ih jsonloads {{") + sample + "}}\n" +
+    auto out = host.play(std::string("ih jsonloads ") + orc_string(sample) + "\n" +
                          "S1 jsongetval ih, \"" + c.key + "\"\n" +
                          "chnset S1, \"out\"\n" + "ilen strlen S1\n" +
                          "chnset ilen, \"len\"\n");
@@ -57,7 +59,7 @@ TEST(Members, NumberByKey) {
   };
   Host host;
   for (const auto &c : cases) {
-    auto out = host.play(std::string("ih jsonloads {{") + sample + "}}\n" +
+    auto out = host.play(std::string("ih jsonloads ") + orc_string(sample) + "\n" +
                          "i1 jsongetval ih, \"" + c.key + "\"\n" +
                          "chnset i1, \"out\"\n");
     if (c.error) {
@@ -90,7 +92,7 @@ TEST(Members, ByPosition) {
   };
   Host host;
   for (const auto &c : cases) {
-    auto out = host.play(std::string("ih jsonloads {{") + c.text + "}}\n" +
+    auto out = host.play(std::string("ih jsonloads ") + orc_string(c.text) + "\n" +
                          "S1 jsongetval ih, " + c.position + "\n" +
                          "chnset S1, \"out\"\n");
     if (c.error) {
@@ -101,9 +103,9 @@ TEST(Members, ByPosition) {
     }
   }
   auto out = host.play("ih jsonloads \"[4, 5.5]\"\ni1 jsongetval ih, 1\n"
-                       "chnset i1, \"out\"\n");
+                       "chnset i1, \"number\"\n");
   EXPECT_TRUE(no_error(out)) << out;
-  EXPECT_EQ(host.channel("out"), 5.5);
+  EXPECT_EQ(host.channel("number"), 5.5);
 }
 
 TEST(Members, KeyAccessOnNonObject) {
@@ -120,7 +122,7 @@ TEST(Members, KeyAccessOnNonObject) {
 TEST(Members, NewDocumentsAreIndependentCopies) {
   Host host;
   auto out = host.play(R"(
-    ih jsonloads {{{"a": {"x": 1}, "n": null, "l": [7, 8]}}}
+    ih jsonloads "{\"a\": {\"x\": 1}, \"n\": null, \"l\": [7, 8]}"
     i1 jsonget ih, "a"
     i2 jsonget ih, "a"
     i3 jsonget ih, 1
@@ -170,14 +172,15 @@ TEST(Members, FailedGetCreatesNoDocument) {
 TEST(Members, ControlRateFormsReadEveryPeriod) {
   Host host;
   auto out = host.play(R"(
-    ih jsonloads {{{"a": "A", "b": 2, "l": ["x", 7]}}}
+    ih jsonloads "{\"a\": \"A\", \"b\": 2, \"l\": [\"x\", 7]}"
     S1 = "untouched"
     S1 jsongetvalk ih, "a"
     k1 init 42
     k1 jsongetvalk ih, "b"
     S2 jsongetvalk ih, 0
     k2 jsongetvalk ih, 1
-    chnset S1, "initS"
+    Sinit strcpy S1
+    chnset Sinit, "initS"
     chnset i(k1), "initk"
     kc timeinstk
     printf "P%d %s %g %s %g\n", kc, kc, S1, k1, S2, k2

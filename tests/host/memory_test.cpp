@@ -11,8 +11,8 @@ TEST(Memory, ControlRateOutputsStayFlat) {
   Host host;
   ASSERT_TRUE(host.compile(R"(
     instr 1
-      ih jsonloads {{{"a": "a text value", "l": ["x", 1, [2]], "o": {"k": 1}}}}
-      il jsonloads {{["x", "y", 1, [2], {"z": null}]}}
+      ih jsonloads "{\"a\": \"a text value\", \"l\": [\"x\", 1, [2]], \"o\": {\"k\": 1}}"
+      il jsonloads "[\"x\", \"y\", 1, [2], {\"z\": null}]"
       kc timeinstk
       S1 jsondumpsk ih
       S2 jsondumpsk ih, 0

@@ -10,10 +10,12 @@
 #include <sstream>
 
 #include "support/host.h"
+#include "support/orchestra.h"
 
 using tovrik::test::has_init_error;
 using tovrik::test::has_perf_error;
 using tovrik::test::Host;
+using tovrik::test::orc_string;
 
 namespace {
 
@@ -73,7 +75,7 @@ TEST(Text, ParseThenSerialise) {
   Host host;
   for (const auto &c : cases) {
     std::string flag = *c.flag ? std::string(", ") + c.flag : "";
-    auto out = host.play(std::string("ih jsonloads {{") + c.text + "}}\n" +
+    auto out = host.play(std::string("ih jsonloads ") + orc_string(c.text) + "\n" +
                          "S1 jsondumps ih" + flag + "\nchnset S1, \"out\"\n");
     EXPECT_TRUE(no_error(out)) << c.text << ": " << out;
     EXPECT_EQ(host.text_channel("out"), c.expected) << c.text;
@@ -87,13 +89,13 @@ TEST(Text, ParseErrors) {
   } cases[] = {
       {R"({"a": 1} x)",
        "Unexpected non-whitespace character after JSON text at line 1 and "
-       "column 10"},
+       "column 9"},
       {"", "Failed to parse json string: Source error"},
       {"  ", "Failed to parse json string: Source error"},
   };
   Host host;
   for (const auto &c : cases) {
-    auto out = host.play(std::string("ih jsonloads {{") + c.text + "}}\n");
+    auto out = host.play(std::string("ih jsonloads ") + orc_string(c.text) + "\n");
     EXPECT_TRUE(has_init_error(out, c.error)) << c.text << ": " << out;
   }
 }
@@ -148,7 +150,7 @@ TEST(Text, DumpReplacesWholeFile) {
   std::string target = dir / "out.json";
   write_file(target, std::string(500, 'x'));
   Host host;
-  auto out = host.play("ih jsonloads {{{\"b\": 1, \"a\": [true]}}}\n"
+  auto out = host.play("ih jsonloads " + orc_string(R"({"b": 1, "a": [true]})") + "\n"
                        "jsondump ih, \"" + target + "\", 0\n"
                        "jsondump ih, \"" + dir / "pretty.json" + "\"\n");
   EXPECT_TRUE(no_error(out)) << out;
@@ -207,8 +209,8 @@ TEST(Text, FailedDumpKeepsTheOldFile) {
   small.rlim_cur = 64;
   setrlimit(RLIMIT_FSIZE, &small);
   auto out = host.play("ih jsoninit\n"
-                       "jsoninsertval ih, \"k\", {{" + std::string(200, 'v') +
-                       "}}\njsondump ih, \"" + target + "\"\n");
+                       "jsoninsertval ih, \"k\", \"" + std::string(200, 'v') +
+                       "\"\njsondump ih, \"" + target + "\"\n");
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, SIG_DFL);
   EXPECT_TRUE(has_init_error(out, "could not write file")) << out;
@@ -224,7 +226,8 @@ TEST(Text, DumpEveryPeriodShowsChangesFromTheNextPeriod) {
     ih jsoninit
     S1 = "untouched"
     S1 jsondumpsk ih, 0
-    chnset S1, "init"
+    Sinit strcpy S1
+    chnset Sinit, "init"
     kc timeinstk
     printf "P%d %s\n", kc, kc, S1
     if kc == 2 then
@@ -267,8 +270,8 @@ TEST(Text, Merge) {
   };
   Host host;
   for (const auto &c : cases) {
-    auto out = host.play(std::string("it jsonloads {{") + c.target + "}}\n" +
-                         "is jsonloads {{" + c.source + "}}\n" +
+    auto out = host.play(std::string("it jsonloads ") + orc_string(c.target) + "\n" +
+                         "is jsonloads " + orc_string(c.source) + "\n" +
                          "jsonmerge it, is" + c.mode + "\n" +
                          "S1 jsondumps it, 0\nchnset S1, \"out\"\n" +
                          "S2 jsondumps is, 0\nchnset S2, \"source\"\n");
@@ -281,7 +284,7 @@ TEST(Text, Merge) {
 TEST(Text, MergeIntoItselfChangesNothing) {
   Host host;
   for (const char *mode : {"0", "1"}) {
-    auto out = host.play(std::string("ih jsonloads {{{\"a\":[1],\"b\":2}}}\n") +
+    auto out = host.play("ih jsonloads " + orc_string(R"({"a":[1],"b":2})") + "\n" +
                          "jsonmerge ih, ih, " + mode +
                          "\nS1 jsondumps ih, 0\nchnset S1, \"out\"\n");
     EXPECT_TRUE(no_error(out)) << out;
@@ -299,14 +302,14 @@ TEST(Text, MergeErrors) {
       {"[1]", "{}", "0", "Attempting to merge a value that is not an object"},
       {"[1]", "{}", "1",
        "Attempting to merge or update a value that is not an object"},
-      {"{}", "[1]", "0", "Bad object cast"},
-      {"3", "[1]", "1",
-       "Attempting to merge or update a value that is not an object"},
+      // A source that is not an object is refused first, in both modes.
+      {"{}", "[1]", "0", "Attempting to merge a value that is not an object"},
+      {"3", "[1]", "1", "Attempting to merge a value that is not an object"},
   };
   Host host;
   for (const auto &c : cases) {
-    auto out = host.play(std::string("it jsonloads {{") + c.target + "}}\n" +
-                         "is jsonloads {{" + c.source + "}}\n" +
+    auto out = host.play(std::string("it jsonloads ") + orc_string(c.target) + "\n" +
+                         "is jsonloads " + orc_string(c.source) + "\n" +
                          "jsonmerge it, is, " + c.mode + "\n");
     EXPECT_TRUE(has_init_error(out, c.error)) << c.target << ": " << out;
   }

@@ -5,6 +5,20 @@
 
 namespace tovrik::test {
 
+// A Csound string literal holding the text exactly.
+inline std::string orc_string(const std::string &text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\')
+      quoted += '\\';
+    if (c == '\n')
+      quoted += "\\n";
+    else
+      quoted += c;
+  }
+  return quoted + "\"";
+}
+
 // Init-time lines joining the members of an S[] array into a string
 // channel, each member followed by "|".
 inline std::string join_texts(const std::string &array,
@@ -25,7 +39,8 @@ inline std::string join_numbers(const std::string &array,
   return "Sjoin_ = \"\"\n"
          "ijoin_ = 0\n"
          "while ijoin_ < lenarray(" + array + ") do\n"
-         "  Sjoin_ sprintf \"%s%g|\", Sjoin_, " + array + "[ijoin_]\n"
+         "  Snum_ sprintf \"%g|\", " + array + "[ijoin_]\n"
+         "  Sjoin_ strcat Sjoin_, Snum_\n"
          "  ijoin_ += 1\n"
          "od\n"
          "chnset Sjoin_, \"" + channel + "\"\n";
@@ -37,7 +52,7 @@ inline std::string print_texts_k(const std::string &array,
                                  const std::string &tag) {
   return "Skjoin_ strcpyk \"\"\n"
          "kjoin_ = 0\n"
-         "while kjoin_ < lenarray(" + array + ") do\n"
+         "while kjoin_ < lenarray:k(" + array + ") do\n"
          "  Skjoin_ strcatk Skjoin_, " + array + "[kjoin_]\n"
          "  Skjoin_ strcatk Skjoin_, \"|\"\n"
          "  kjoin_ += 1\n"
@@ -51,8 +66,9 @@ inline std::string print_numbers_k(const std::string &array,
                                    const std::string &tag) {
   return "Skjoin_ strcpyk \"\"\n"
          "kjoin_ = 0\n"
-         "while kjoin_ < lenarray(" + array + ") do\n"
-         "  Skjoin_ sprintfk \"%s%g|\", Skjoin_, " + array + "[kjoin_]\n"
+         "while kjoin_ < lenarray:k(" + array + ") do\n"
+         "  Sknum_ sprintfk \"%g|\", " + array + "[kjoin_]\n"
+         "  Skjoin_ strcatk Skjoin_, Sknum_\n"
          "  kjoin_ += 1\n"
          "od\n"
          "kjoinp_ timeinstk\n"
