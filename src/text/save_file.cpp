@@ -85,6 +85,8 @@ int create_temporary(const std::string &target, std::string &name) {
 } // namespace
 
 void save_file(const std::string &path, std::string_view text) {
+  if (path.empty())
+    cannot_open();
   const std::string target = follow_links(path);
   struct stat info;
   const bool exists = stat(target.c_str(), &info) == 0;

@@ -172,12 +172,16 @@ TEST(Text, DumpThroughSymlinkReplacesTheRealFile) {
   EXPECT_EQ(file_text(dir / "real.json"), "[1]");
 }
 
-TEST(Text, DumpToMissingDirectory) {
+TEST(Text, DumpWhereNoFileCanBeMade) {
   TempDir dir;
   Host host;
-  auto out = host.play("ih jsoninit\njsondump ih, \"" + dir / "no/such/x.json" +
-                       "\"\n");
-  EXPECT_TRUE(has_init_error(out, "could not open file for writing")) << out;
+  // A missing directory, no path at all, a directory.
+  for (const std::string &path :
+       {dir / "no/such/x.json", std::string(), dir.path.string()}) {
+    auto out = host.play("ih jsoninit\njsondump ih, \"" + path + "\"\n");
+    EXPECT_TRUE(has_init_error(out, "could not open file for writing"))
+        << path << ": " << out;
+  }
 }
 
 TEST(Text, DumpToFullDeviceReportsWriteFailure) {
