@@ -8,9 +8,9 @@
 #include <cstring>
 #include <locale.h>
 
+#include "store/session.h"
 #include "json/access.h"
 #include "json/writer.h"
-#include "store/session.h"
 
 namespace tovrik {
 namespace {
@@ -137,8 +137,8 @@ void *prepare_output_array(CSOUND *host, ARRAYDAT &out, int32_t n) {
     CS_VARIABLE *description = out.arrayType->createVariable(host, nullptr);
     out.arrayMemberSize = description->memBlockSize;
   }
-  const std::size_t bytes =
-      static_cast<std::size_t>(n) * static_cast<std::size_t>(out.arrayMemberSize);
+  const std::size_t bytes = static_cast<std::size_t>(n) *
+                            static_cast<std::size_t>(out.arrayMemberSize);
   if (!out.data) {
     out.data = static_cast<MYFLT *>(host->Calloc(host, bytes));
     out.allocated = bytes;

@@ -103,7 +103,8 @@ void save_file(const std::string &path, std::string_view text) {
   bool written = write_all(fd, text);
   if (exists)
     fchmod(fd, info.st_mode & 07777);
-  if (close(fd) != 0 || !written || rename(temporary.c_str(), target.c_str()) != 0) {
+  if (close(fd) != 0 || !written ||
+      rename(temporary.c_str(), target.c_str()) != 0) {
     unlink(temporary.c_str());
     cannot_write();
   }
