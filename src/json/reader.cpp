@@ -269,12 +269,19 @@ int reader::skip_space() {
     unsigned char c = static_cast<unsigned char>(*p_);
     if (c > ' ' && c != '/')
       return c;
-    if (c == ' ' || c == '\t')
+    if (c == ' ') {
+      // Indentation comes in runs of spaces: eight at a time.
       ++p_;
-    else if (c == '/')
+      uint64_t x;
+      while (end_ - p_ >= 8 && (std::memcpy(&x, p_, 8), x == 0x2020202020202020ull))
+        p_ += 8;
+    } else if (c == '\t') {
+      ++p_;
+    } else if (c == '/') {
       skip_comment();
-    else if (!take_line_break())
+    } else if (!take_line_break()) {
       fail(msg::illegal_control, p_);
+    }
   }
 }
 
@@ -580,9 +587,15 @@ json_member *reader::order_members(json_member *first, std::size_t n) {
     std::string_view key = first[i].key();
     // The first eight bytes as one number decide most comparisons.
     uint64_t prefix = 0;
-    std::size_t length = key.size() < 8 ? key.size() : 8;
-    for (std::size_t b = 0; b < 8; ++b)
-      prefix = prefix << 8 | (b < length ? static_cast<unsigned char>(key[b]) : 0u);
+    if (key.size() >= 8) {
+      std::memcpy(&prefix, key.data(), 8);
+      prefix = __builtin_bswap64(prefix);
+    } else {
+      for (char b : key)
+        prefix = prefix << 8 | static_cast<unsigned char>(b);
+      if (!key.empty())
+        prefix <<= 8 * (8 - key.size());
+    }
     keys_.push_back({prefix, key, static_cast<uint32_t>(i)});
     if (i > 0 && before(keys_[i], keys_[i - 1]))
       in_order = false;
