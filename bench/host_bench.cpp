@@ -107,37 +107,44 @@ constexpr const char *twitter = R"(gitwitter jsonload "@DATA@twitter.json")";
 
 const PeriodCase period_cases[] = {
     {"jsonptrval.k/twitter/statuses/0/user/id", twitter,
-     R"(kvalue jsonptrval.k gitwitter, "/statuses/0/user/id")"},
+     R"(kvalue jsonptrval gitwitter, "/statuses/0/user/id")"},
     {"jsongetvalk.kS/twitter/search_metadata/count",
      R"(gitwitter jsonload "@DATA@twitter.json"
-gimeta jsonget.S gitwitter, "search_metadata")",
-     R"(kvalue jsongetvalk.kS gimeta, "count")"},
+gimeta jsonget gitwitter, "search_metadata")",
+     R"(kvalue jsongetvalk gimeta, "count")"},
     {"jsongetvalk.SS/twitter/search_metadata/query",
      R"(gitwitter jsonload "@DATA@twitter.json"
-gimeta jsonget.S gitwitter, "search_metadata")",
-     R"(Svalue jsongetvalk.SS gimeta, "query")"},
+gimeta jsonget gitwitter, "search_metadata")",
+     R"(Svalue jsongetvalk gimeta, "query")"},
     {"jsonptrhask/twitter/statuses/0/user/id", twitter,
      R"(khas jsonptrhask gitwitter, "/statuses/0/user/id")"},
     {"jsonptrrplvalk.i/write.json/a/b",
      R"(gidoc jsonload "@DATA@period/write.json")",
-     R"(jsonptrrplvalk.i gidoc, "/a/b", 2)"},
+     R"(jsonptrrplvalk gidoc, "/a/b", 2)"},
     {"jsonsizek/twitter", twitter, R"(ksize jsonsizek gitwitter)"},
     {"jsondumpsk/dump150.json",
      R"(gidoc jsonload "@DATA@period/dump150.json")",
      R"(Stext jsondumpsk gidoc, 0)"},
     {"jsonarrval.k/numbers16.json",
      R"(gidoc jsonload "@DATA@period/numbers16.json")",
-     R"(knumbers[] jsonarrval.k gidoc)"},
+     R"(knumbers[] jsonarrval gidoc)"},
     {"jsonkeysk/keys10.json",
      R"(gidoc jsonload "@DATA@period/keys10.json")",
      R"(Skeys[] jsonkeysk gidoc)"},
     {"jsonpathrplvalk.S/path.json/$.c",
      R"(gidoc jsonload "@DATA@period/path.json")",
-     R"(jsonpathrplvalk.S gidoc, "$.c", "y")"},
+     R"(jsonpathrplvalk gidoc, "$.c", "y")"},
     {"jsonptraddvalk.i/write.json/c",
      R"(gidoc jsonload "@DATA@period/write.json")",
-     R"(jsonptraddvalk.i gidoc, "/c", 3)"},
+     R"(jsonptraddvalk gidoc, "/c", 3)"},
 };
+
+// Instrument 3 reports how many instances of instrument 2 play.
+constexpr const char *instance_count = R"(
+instr 3
+  chnset active(2), "instances"
+endin
+)";
 
 // Compiles the setup and instrument 2 holding `call` (nothing for the
 // baseline), starts the instances and runs until warm. Returns the errors
@@ -145,16 +152,23 @@ gimeta jsonget.S gitwitter, "search_metadata")",
 std::string start_orchestra(Host &host, const PeriodCase &c, bool with_call) {
   std::string orchestra = with_data_dir(c.setup) + "\ninstr 2\n" +
                           (with_call ? std::string(c.call) : std::string()) +
-                          "\nendin\n";
+                          "\nendin\n" + instance_count;
   if (!host.compile(orchestra))
     return "orchestra did not compile:\n" + orchestra + "\n" + host.take_messages();
+  // A long positive duration: held notes (negative p3) of one instrument
+  // would tie into a single instance.
   std::string notes;
   for (int i = 0; i < instances; ++i)
-    notes += "i 2 0 -1\n";
+    notes += "i 2 0 100000\n";
   host.score(notes);
+  host.score("i 3 0 0.001");
   if (!host.run(warm_up_periods))
     return "the performance ended";
-  return errors_in(host.take_messages());
+  if (std::string errors = errors_in(host.take_messages()); !errors.empty())
+    return errors;
+  if (host.channel("instances") != instances)
+    return "only " + std::to_string(host.channel("instances")) + " instances play";
+  return "";
 }
 
 void control_period(benchmark::State &state, const PeriodCase &c) {
