@@ -1,14 +1,13 @@
 #include "json/jsonpath_functions.h"
 
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "json/c_number.h"
 #include "json/jsonpath_regex.h"
 
 namespace tovrik::jsonpath::detail {
@@ -100,10 +99,9 @@ json text_to_number(std::string_view text) {
   json result;
   if (text_to_integer(text, result))
     return result;
-  static locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
   std::string copy(text);
   char *end = nullptr;
-  double d = strtod_l(copy.c_str(), &end, c_locale);
+  double d = strtod_c(copy.c_str(), &end);
   if (copy.empty() || end != copy.c_str() + copy.size())
     return json();
   return json(d);
@@ -170,9 +168,10 @@ bool is_true(const json &v) noexcept {
     return v.bool_value();
   case json_kind::short_string:
   case json_kind::long_string:
+    return !v.string_view().empty();
   case json_kind::array_value:
   case json_kind::object_value:
-    return !v.empty() && !(v.is_string() && v.string_view().empty());
+    return !v.empty();
   default:
     return true;
   }

@@ -10,6 +10,7 @@
 #include "json/jsonpath_functions.h"
 #include "json/jsonpath_program.h"
 #include "json/reader.h"
+#include "json/utf8.h"
 
 namespace tovrik::jsonpath {
 
@@ -64,24 +65,6 @@ bool to_integer(std::string_view text, int64_t &out) {
     out = static_cast<int64_t>(value);
   }
   return true;
-}
-
-void append_utf8(std::string &out, uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
 }
 
 // The description of a reader error, without the reader's own position.
@@ -260,7 +243,7 @@ private:
             fail("Invalid codepoint");
           cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
         }
-        append_utf8(out, cp);
+        append_utf8(cp, out);
         continue; // hex4 has moved past the digits
       }
       default:
