@@ -416,7 +416,8 @@ json json::object_from_unsorted(json_member *first, json_member *last) {
   json_member *out = rep->items();
   if (sorted) {
     detail::relocate(out, first, n * sizeof(json_member));
-    std::memset(static_cast<void *>(first), 0, n * sizeof(json_member));
+    if (n)
+      std::memset(static_cast<void *>(first), 0, n * sizeof(json_member));
     rep->size = static_cast<uint32_t>(n);
     return o;
   }
@@ -444,7 +445,8 @@ json json::array_from(json *first, json *last) {
   std::size_t n = static_cast<std::size_t>(last - first);
   json a = make_array(n);
   detail::relocate(a.payload_.arr->items(), first, n * sizeof(json));
-  std::memset(static_cast<void *>(first), 0, n * sizeof(json));
+  if (n)
+    std::memset(static_cast<void *>(first), 0, n * sizeof(json));
   a.payload_.arr->size = static_cast<uint32_t>(n);
   return a;
 }
