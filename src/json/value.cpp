@@ -103,7 +103,7 @@ void json::copy_top(json *to, const json &from, copy_work &work) {
     std::memset(static_cast<void *>(rep->items()), 0, n * sizeof(json));
     rep->size = static_cast<uint32_t>(n);
     for (std::size_t i = 0; i < n; ++i)
-      work.emplace_back(&rep->items()[i], &from[i]);
+      copy_element(&rep->items()[i], from[i], work);
     return;
   }
   case json_kind::object_value: {
@@ -114,8 +114,8 @@ void json::copy_top(json *to, const json &from, copy_work &work) {
     rep->size = static_cast<uint32_t>(n);
     const json_member *src = from.object_begin();
     for (std::size_t i = 0; i < n; ++i) {
-      rep->items()[i].key_value = src[i].key_value;
-      work.emplace_back(&rep->items()[i].value, &src[i].value);
+      copy_element(&rep->items()[i].key_value, src[i].key_value, work);
+      copy_element(&rep->items()[i].value, src[i].value, work);
     }
     return;
   }
@@ -123,6 +123,17 @@ void json::copy_top(json *to, const json &from, copy_work &work) {
     std::memcpy(static_cast<void *>(to), &from, sizeof(json));
     return;
   }
+}
+
+// Scalars and short strings own nothing and are copied by their bytes at
+// once; only containers wait on the work list.
+void json::copy_element(json *to, const json &from, copy_work &work) {
+  if (from.kind() < json_kind::long_string)
+    std::memcpy(static_cast<void *>(to), &from, sizeof(json));
+  else if (from.kind() == json_kind::long_string)
+    *to = json(from.string_view(), from.tag());
+  else
+    work.emplace_back(to, &from);
 }
 
 json &json::operator=(const json &other) {

@@ -194,6 +194,7 @@ private:
   void grow_object(std::size_t min_capacity);
   using copy_work = std::vector<std::pair<json *, const json *>>;
   static void copy_top(json *to, const json &from, copy_work &work);
+  static void copy_element(json *to, const json &from, copy_work &work);
 
   union payload {
     bool b;
