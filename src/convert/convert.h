@@ -6,12 +6,18 @@
 #include <string>
 #include <string_view>
 
-#include "json/value.h"
 #include "module/host.h"
+#include "json/value.h"
 
 namespace tovrik {
 
 // ---- JSON to host values ----
+
+// A text buffer for texts made on the way to a host output, returned empty,
+// so that control-rate outputs take no heap block per period once it has
+// grown. trim_text_buffer() gives back the memory of one very large text.
+std::string &text_buffer();
+void trim_text_buffer();
 
 // A string's bytes, anything else its compact text.
 std::string json_to_text(const json &value);
@@ -23,7 +29,7 @@ MYFLT json_to_number(const json &value);
 // is refilled every period keep its host block instead of taking a new one.
 // Lives in the opcode's zero-filled block.
 struct TextOutputCache {
-  char *data;          // the block last stored, or null
+  char *data;           // the block last stored, or null
   std::size_t capacity; // its size in bytes
 };
 
@@ -31,6 +37,9 @@ struct TextOutputCache {
 // length without the terminator. The previous block is released or reused.
 void write_text_output(CSOUND *host, STRINGDAT &out, std::string_view text,
                        TextOutputCache *cache = nullptr);
+// write_text_output of json_to_text(value), without copying a string's bytes.
+void write_value_output(CSOUND *host, STRINGDAT &out, const json &value,
+                        TextOutputCache *cache = nullptr);
 // Stores the text into one member of a string array; size is length + 1.
 void write_text_member(CSOUND *host, STRINGDAT &member, std::string_view text);
 // Readies a one-dimensional output array for n members; keeps and only grows
@@ -42,6 +51,9 @@ void json_to_text_array(CSOUND *host, const json &value, ARRAYDAT &out);
 void json_to_number_array(CSOUND *host, const json &value, ARRAYDAT &out);
 // One new document (a deep copy) per element; the handles go into `out`.
 void json_to_handle_array(CSOUND *host, const json &value, ARRAYDAT &out);
+// The member keys in key order; "Cannot convert to map" unless the value is
+// an object, the output then untouched.
+void json_keys_to_text_array(CSOUND *host, const json &value, ARRAYDAT &out);
 
 // ---- host values to JSON ----
 
@@ -65,5 +77,13 @@ void require_object(const json &document, std::string_view key);
 int32_t pair_count(const ARRAYDAT &keys, const ARRAYDAT &values);
 // Length of the first dimension (0 for an array with no dimensions).
 int32_t first_dimension(const ARRAYDAT &array);
+// Member i of a string array, as a key and as a JSON string.
+std::string_view text_member_key(const ARRAYDAT &keys, int32_t i);
+json text_member_to_json(const ARRAYDAT &texts, int32_t i);
+
+// An array argument of an opcode.
+inline ARRAYDAT &array_arg(MYFLT *argument) {
+  return *reinterpret_cast<ARRAYDAT *>(argument);
+}
 
 } // namespace tovrik

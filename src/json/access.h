@@ -31,11 +31,13 @@ const json &at_index(const json &value, std::size_t index);
 json &at_index(json &value, std::size_t index);
 
 // Adds the members of `source` that `target` lacks.
-// "Attempting to merge a value that is not an object", "Bad object cast".
+// "Attempting to merge a value that is not an object" when either is not
+// an object (json_runtime_error<std::domain_error>).
 void merge(json &target, const json &source);
 // Adds missing members and replaces existing ones.
-// "Attempting to merge or update a value that is not an object",
-// "Bad object cast".
+// A source that is not an object: "Attempting to merge a value that is not
+// an object"; then a target that is not one: "Attempting to merge or update
+// a value that is not an object".
 void merge_or_update(json &target, const json &source);
 
 } // namespace tovrik

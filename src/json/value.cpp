@@ -9,59 +9,28 @@
 namespace tovrik {
 namespace detail {
 
-struct string_rep {
-  std::size_t size;
-  char *data() noexcept { return reinterpret_cast<char *>(this + 1); }
+string_rep *make_string_rep(std::string_view s) {
+  auto *rep =
+      static_cast<string_rep *>(std::malloc(sizeof(string_rep) + s.size() + 1));
+  if (!rep)
+    throw std::bad_alloc();
+  rep->size = s.size();
+  std::memcpy(rep->data(), s.data(), s.size());
+  rep->data()[s.size()] = '\0';
+  return rep;
+}
 
-  static string_rep *make(std::string_view s) {
-    auto *rep = static_cast<string_rep *>(
-        std::malloc(sizeof(string_rep) + s.size() + 1));
-    if (!rep)
-      throw std::bad_alloc();
-    rep->size = s.size();
-    std::memcpy(rep->data(), s.data(), s.size());
-    rep->data()[s.size()] = '\0';
-    return rep;
-  }
-};
-
-struct array_rep {
-  uint32_t size;
-  uint32_t capacity;
-  json *items() noexcept { return reinterpret_cast<json *>(this + 1); }
-
-  static array_rep *make(std::size_t capacity) {
-    if (capacity > UINT32_MAX)
-      throw std::length_error("array too large");
-    auto *rep = static_cast<array_rep *>(
-        std::malloc(sizeof(array_rep) + capacity * sizeof(json)));
-    if (!rep)
-      throw std::bad_alloc();
-    rep->size = 0;
-    rep->capacity = static_cast<uint32_t>(capacity);
-    return rep;
-  }
-};
-
-struct object_rep {
-  uint32_t size;
-  uint32_t capacity;
-  json_member *items() noexcept {
-    return reinterpret_cast<json_member *>(this + 1);
-  }
-
-  static object_rep *make(std::size_t capacity) {
-    if (capacity > UINT32_MAX)
-      throw std::length_error("object too large");
-    auto *rep = static_cast<object_rep *>(
-        std::malloc(sizeof(object_rep) + capacity * sizeof(json_member)));
-    if (!rep)
-      throw std::bad_alloc();
-    rep->size = 0;
-    rep->capacity = static_cast<uint32_t>(capacity);
-    return rep;
-  }
-};
+// Array and object blocks: a header of two counts, then `capacity` items.
+template <class Rep, class Item> Rep *make_container_rep(std::size_t capacity) {
+  if (capacity > UINT32_MAX)
+    throw std::length_error("container too large");
+  auto *rep = static_cast<Rep *>(std::malloc(sizeof(Rep) + capacity * sizeof(Item)));
+  if (!rep)
+    throw std::bad_alloc();
+  rep->size = 0;
+  rep->capacity = static_cast<uint32_t>(capacity);
+  return rep;
+}
 
 static_assert(sizeof(string_rep) % alignof(json) == 0, "layout");
 static_assert(sizeof(array_rep) % alignof(json) == 0, "layout");
@@ -83,21 +52,21 @@ json::json(std::string_view s, semantic_tag tag) : json() {
     inline_length_ = static_cast<uint8_t>(s.size());
     set_kind(json_kind::short_string, tag);
   } else {
-    payload_.str = detail::string_rep::make(s);
+    payload_.str = detail::make_string_rep(s);
     set_kind(json_kind::long_string, tag);
   }
 }
 
 json json::make_array(std::size_t reserve) {
   json v;
-  v.payload_.arr = detail::array_rep::make(reserve);
+  v.payload_.arr = detail::make_container_rep<detail::array_rep, json>(reserve);
   v.set_kind(json_kind::array_value);
   return v;
 }
 
 json json::make_object(std::size_t reserve) {
   json v;
-  v.payload_.obj = detail::object_rep::make(reserve);
+  v.payload_.obj = detail::make_container_rep<detail::object_rep, json_member>(reserve);
   v.set_kind(json_kind::object_value);
   return v;
 }
@@ -234,41 +203,6 @@ double json::number_value() const noexcept {
   }
 }
 
-std::string_view json::string_view() const noexcept {
-  switch (kind()) {
-  case json_kind::short_string:
-    return {reinterpret_cast<const char *>(this), inline_length_};
-  case json_kind::long_string:
-    return {payload_.str->data(), payload_.str->size};
-  default:
-    return {};
-  }
-}
-
-std::size_t json::size() const noexcept {
-  switch (kind()) {
-  case json_kind::array_value:
-    return payload_.arr->size;
-  case json_kind::object_value:
-    return payload_.obj->size;
-  default:
-    return 0;
-  }
-}
-
-json *json::array_begin() noexcept { return payload_.arr->items(); }
-const json *json::array_begin() const noexcept {
-  return payload_.arr->items();
-}
-json_member *json::object_begin() noexcept { return payload_.obj->items(); }
-const json_member *json::object_begin() const noexcept {
-  return payload_.obj->items();
-}
-
-json_member *json::object_end() noexcept { return object_begin() + size(); }
-const json_member *json::object_end() const noexcept {
-  return object_begin() + size();
-}
 
 void json::grow_array(std::size_t min_capacity) {
   detail::array_rep *rep = payload_.arr;
@@ -354,16 +288,6 @@ Member *lower_bound_key(Member *first, Member *last, std::string_view key) {
 
 } // namespace
 
-json *json::find(std::string_view key) noexcept {
-  json_member *first = object_begin(), *last = object_end();
-  json_member *it = lower_bound_key(first, last, key);
-  return (it != last && it->key() == key) ? &it->value : nullptr;
-}
-
-const json *json::find(std::string_view key) const noexcept {
-  return const_cast<json *>(this)->find(key);
-}
-
 json &json::insert_or_assign(std::string_view key, json value) {
   json_member *first = object_begin(), *last = object_end();
   json_member *it = lower_bound_key(first, last, key);
@@ -416,7 +340,8 @@ json json::object_from_unsorted(json_member *first, json_member *last) {
   json_member *out = rep->items();
   if (sorted) {
     detail::relocate(out, first, n * sizeof(json_member));
-    std::memset(static_cast<void *>(first), 0, n * sizeof(json_member));
+    if (n)
+      std::memset(static_cast<void *>(first), 0, n * sizeof(json_member));
     rep->size = static_cast<uint32_t>(n);
     return o;
   }
@@ -444,7 +369,8 @@ json json::array_from(json *first, json *last) {
   std::size_t n = static_cast<std::size_t>(last - first);
   json a = make_array(n);
   detail::relocate(a.payload_.arr->items(), first, n * sizeof(json));
-  std::memset(static_cast<void *>(first), 0, n * sizeof(json));
+  if (n)
+    std::memset(static_cast<void *>(first), 0, n * sizeof(json));
   a.payload_.arr->size = static_cast<uint32_t>(n);
   return a;
 }

@@ -40,9 +40,21 @@ class json;
 struct json_member;
 
 namespace detail {
-struct string_rep; // size, then the bytes and a NUL
-struct array_rep;  // size, capacity, then the elements
-struct object_rep; // size, capacity, then the members sorted by key
+// The heap blocks. Each header is followed directly by its contents.
+struct string_rep { // size, then the bytes and a NUL
+  std::size_t size;
+  char *data() noexcept { return reinterpret_cast<char *>(this + 1); }
+};
+struct array_rep { // size, capacity, then the elements
+  uint32_t size;
+  uint32_t capacity;
+  inline json *items() noexcept;
+};
+struct object_rep { // size, capacity, then the members sorted by key
+  uint32_t size;
+  uint32_t capacity;
+  inline json_member *items() noexcept;
+};
 } // namespace detail
 
 class json {
@@ -217,6 +229,74 @@ struct json_member {
 // (what std::string_view's compare does with char_traits<char>).
 inline int compare_keys(std::string_view a, std::string_view b) noexcept {
   return a.compare(b);
+}
+
+// The accessors every lookup runs through are inline: a key search or a
+// pointer resolution calls them once per step.
+
+namespace detail {
+inline json *array_rep::items() noexcept {
+  return reinterpret_cast<json *>(this + 1);
+}
+inline json_member *object_rep::items() noexcept {
+  return reinterpret_cast<json_member *>(this + 1);
+}
+} // namespace detail
+
+inline std::string_view json::string_view() const noexcept {
+  if (kind() == json_kind::short_string)
+    return {reinterpret_cast<const char *>(this), inline_length_};
+  if (kind() == json_kind::long_string)
+    return {payload_.str->data(), payload_.str->size};
+  return {};
+}
+
+inline std::size_t json::size() const noexcept {
+  if (kind() == json_kind::array_value)
+    return payload_.arr->size;
+  if (kind() == json_kind::object_value)
+    return payload_.obj->size;
+  return 0;
+}
+
+inline json *json::array_begin() noexcept { return payload_.arr->items(); }
+inline const json *json::array_begin() const noexcept {
+  return payload_.arr->items();
+}
+inline json_member *json::object_begin() noexcept {
+  return payload_.obj->items();
+}
+inline const json_member *json::object_begin() const noexcept {
+  return payload_.obj->items();
+}
+inline json_member *json::object_end() noexcept {
+  return object_begin() + payload_.obj->size;
+}
+inline const json_member *json::object_end() const noexcept {
+  return object_begin() + payload_.obj->size;
+}
+
+inline json *json::find(std::string_view key) noexcept {
+  // Bisection over the sorted members, one comparison per step.
+  json_member *first = object_begin();
+  std::size_t count = payload_.obj->size;
+  while (count > 0) {
+    std::size_t half = count / 2;
+    int c = compare_keys(first[half].key(), key);
+    if (c == 0)
+      return &first[half].value;
+    if (c < 0) {
+      first += half + 1;
+      count -= half + 1;
+    } else {
+      count = half;
+    }
+  }
+  return nullptr;
+}
+
+inline const json *json::find(std::string_view key) const noexcept {
+  return const_cast<json *>(this)->find(key);
 }
 
 } // namespace tovrik

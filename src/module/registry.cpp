@@ -98,6 +98,16 @@ void register_opcodes(csnd::Csound *cs) {
   reg<ArrayNumbers>(cs, "jsonarrval.i", "i[]", "i", init_only);
   reg<ArrayNumbersK>(cs, "jsonarrval.k", "k[]", "i", init_and_control);
   reg<ArrayHandles>(cs, "jsonarr", "i[]", "i", init_only);
+
+  // The control-rate pointer reads once more, under a name of their own.
+  // jsonptrval.Sk and jsonptrval.Sak take the same arguments as
+  // jsonptrval.S and jsonptrval.Sa, so the host always picks the init-only
+  // form for jsonptrval; under jsonptrvalk the reads that follow a document
+  // through the note can be reached.
+  reg<PointerTextK>(cs, "jsonptrvalk.S", "S", "iS", init_and_control);
+  reg<PointerTextsK>(cs, "jsonptrvalk.Sa", "S[]", "iS", init_and_control);
+  reg<PointerNumberK>(cs, "jsonptrvalk.k", "k", "iS", init_and_control);
+  reg<PointerNumbersK>(cs, "jsonptrvalk.ka", "k[]", "iS", init_and_control);
 }
 
 } // namespace

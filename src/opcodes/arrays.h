@@ -1,14 +1,32 @@
 // Taking a JSON array apart into a host array.
 #pragma once
 
-#include "module/pending.h"
+#include "convert/convert.h"
+#include "module/frame.h"
 
 namespace tovrik {
 
-TOVRIK_PENDING_OPCODE(ArrayTexts, 1, 1)
-TOVRIK_PENDING_OPCODE(ArrayTextsK, 1, 1)
-TOVRIK_PENDING_OPCODE(ArrayNumbers, 1, 1)
-TOVRIK_PENDING_OPCODE(ArrayNumbersK, 1, 1)
-TOVRIK_PENDING_OPCODE(ArrayHandles, 1, 1)
+// jsonarrval.S: each element's text.
+struct ArrayTexts : Opcode<ArrayTexts, 1, 1> {
+  void on_init();
+};
+
+struct ArrayTextsK : ControlOpcode<ArrayTextsK, 1, 1> {
+  void on_perf();
+};
+
+// jsonarrval.i: each element's number.
+struct ArrayNumbers : Opcode<ArrayNumbers, 1, 1> {
+  void on_init();
+};
+
+struct ArrayNumbersK : ControlOpcode<ArrayNumbersK, 1, 1> {
+  void on_perf();
+};
+
+// jsonarr: one new document per element.
+struct ArrayHandles : Opcode<ArrayHandles, 1, 1> {
+  void on_init();
+};
 
 } // namespace tovrik

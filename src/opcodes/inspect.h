@@ -1,15 +1,37 @@
 // Type, size and keys of a document.
 #pragma once
 
-#include "module/pending.h"
+#include "convert/convert.h"
+#include "module/frame.h"
 
 namespace tovrik {
 
-TOVRIK_PENDING_OPCODE(TypeCode, 1, 1)
-TOVRIK_PENDING_OPCODE(TypeName, 1, 1)
-TOVRIK_PENDING_OPCODE(Keys, 1, 1)
-TOVRIK_PENDING_OPCODE(KeysK, 1, 1)
-TOVRIK_PENDING_OPCODE(Size, 1, 1)
-TOVRIK_PENDING_OPCODE(SizeK, 1, 1)
+// jsontype: 0 null, 1 string, 2 number, 3 boolean, 4 array, 5 object.
+struct TypeCode : Opcode<TypeCode, 1, 1> {
+  void on_init();
+};
+
+// jsontype.S: the name of that type.
+struct TypeName : Opcode<TypeName, 1, 1> {
+  void on_init();
+};
+
+// jsonkeys: the member keys in key order.
+struct Keys : Opcode<Keys, 1, 1> {
+  void on_init();
+};
+
+struct KeysK : ControlOpcode<KeysK, 1, 1> {
+  void on_perf();
+};
+
+// jsonsize: elements of an array, members of an object, 0 for the rest.
+struct Size : Opcode<Size, 1, 1> {
+  void on_init();
+};
+
+struct SizeK : ControlOpcode<SizeK, 1, 1> {
+  void on_perf();
+};
 
 } // namespace tovrik

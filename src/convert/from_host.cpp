@@ -1,0 +1,88 @@
+// Host strings, numbers, arrays and handles into JSON values and keys.
+// Host text is never parsed and host numbers never become integers.
+#include "convert/convert.h"
+
+#include <cstring>
+#include <vector>
+
+#include "store/session.h"
+#include "json/errors.h"
+
+namespace tovrik {
+namespace {
+
+const STRINGDAT *text_members(const ARRAYDAT &array) {
+  return reinterpret_cast<const STRINGDAT *>(array.data);
+}
+
+} // namespace
+
+int32_t first_dimension(const ARRAYDAT &array) {
+  if (array.dimensions <= 0 || !array.sizes || !array.data ||
+      array.sizes[0] < 0)
+    return 0;
+  return array.sizes[0];
+}
+
+std::string_view member_key(const STRINGDAT &key) {
+  return key.data ? std::string_view(key.data) : std::string_view();
+}
+
+json text_to_json(const STRINGDAT &text) { return json(member_key(text)); }
+
+json number_to_json(MYFLT number) { return json(static_cast<double>(number)); }
+
+json text_array_to_json(const ARRAYDAT &texts) {
+  const int32_t n = first_dimension(texts);
+  json result = json::make_array(static_cast<std::size_t>(n));
+  for (int32_t i = 0; i < n; ++i)
+    result.push_back(text_to_json(text_members(texts)[i]));
+  return result;
+}
+
+json number_array_to_json(const ARRAYDAT &numbers) {
+  const int32_t n = first_dimension(numbers);
+  json result = json::make_array(static_cast<std::size_t>(n));
+  for (int32_t i = 0; i < n; ++i)
+    result.push_back(number_to_json(numbers.data[i]));
+  return result;
+}
+
+json copy_document(CSOUND *host, MYFLT handle) {
+  return get_session(host, handle).document;
+}
+
+json documents_to_json(CSOUND *host, const ARRAYDAT &handles) {
+  // Every handle is resolved before anything is built, so one bad handle
+  // yields nothing; copies are taken before the caller changes anything.
+  const int32_t n = first_dimension(handles);
+  std::vector<json> copies;
+  copies.reserve(static_cast<std::size_t>(n));
+  for (int32_t i = 0; i < n; ++i)
+    copies.push_back(copy_document(host, handles.data[i]));
+  if (copies.empty())
+    return json::make_array();
+  return json::array_from(copies.data(), copies.data() + copies.size());
+}
+
+void require_object(const json &document, std::string_view key) {
+  if (!document.is_object())
+    throw not_an_object(key);
+}
+
+int32_t pair_count(const ARRAYDAT &keys, const ARRAYDAT &values) {
+  const int32_t n = first_dimension(keys);
+  if (n != first_dimension(values))
+    throw std::runtime_error("key and value arrays are not the same size");
+  return n;
+}
+
+std::string_view text_member_key(const ARRAYDAT &keys, int32_t i) {
+  return member_key(text_members(keys)[i]);
+}
+
+json text_member_to_json(const ARRAYDAT &texts, int32_t i) {
+  return text_to_json(text_members(texts)[i]);
+}
+
+} // namespace tovrik

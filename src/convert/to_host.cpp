@@ -1,0 +1,193 @@
+// JSON values into host strings, numbers and arrays. Everything stored into
+// an output record is host memory: the host frees it with the variable.
+#include "convert/convert.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "store/session.h"
+#include "json/access.h"
+#include "json/c_number.h"
+#include "json/writer.h"
+
+namespace tovrik {
+namespace {
+
+std::string_view up_to_nul(std::string_view text) {
+  auto nul = text.find('\0');
+  return nul == std::string_view::npos ? text : text.substr(0, nul);
+}
+
+// The text a value shows the host: a string's own bytes, else compact JSON.
+std::string_view text_view(const json &value, std::string &buffer) {
+  if (value.is_string())
+    return value.string_view();
+  write_compact(value, buffer);
+  return buffer;
+}
+
+// atof in the "C" locale, whatever locale the host has set. Short texts are
+// terminated on the stack, so reading a number takes no heap block.
+double c_atof(std::string_view text) {
+  char small[64];
+  std::string large;
+  const char *start;
+  if (text.size() < sizeof small) {
+    std::memcpy(small, text.data(), text.size());
+    small[text.size()] = '\0';
+    start = small;
+  } else {
+    large.assign(text.data(), text.size());
+    start = large.c_str();
+  }
+  return strtod_c(start, nullptr);
+}
+
+// What atof gives for the text of an element, without making the text:
+// numbers their value (a non-finite one writes null, read as 0), strings
+// their leading number, everything else (true, null, [..], {..}) 0.
+MYFLT element_number(const json &value) {
+  if (value.is_number()) {
+    double d = value.number_value();
+    return std::isfinite(d) ? d : 0.0;
+  }
+  if (value.is_string())
+    return c_atof(value.string_view());
+  return 0.0;
+}
+
+void require_array(const json &value) {
+  if (!value.is_array())
+    throw conv_error("Cannot convert to vector");
+}
+
+int32_t member_count(std::size_t n) { return static_cast<int32_t>(n); }
+
+} // namespace
+
+// One per thread: the host may call opcodes from several.
+thread_local std::string text_buffer_of_thread;
+
+std::string &text_buffer() {
+  text_buffer_of_thread.clear();
+  return text_buffer_of_thread;
+}
+
+void trim_text_buffer() {
+  if (text_buffer_of_thread.capacity() > (std::size_t{1} << 20))
+    std::string().swap(text_buffer_of_thread);
+}
+
+std::string json_to_text(const json &value) { return as_string(value); }
+
+MYFLT json_to_number(const json &value) { return as_double(value); }
+
+void write_text_output(CSOUND *host, STRINGDAT &out, std::string_view text,
+                       TextOutputCache *cache) {
+  text = up_to_nul(text);
+  const std::size_t needed = text.size() + 1;
+  // Only a block this opcode stored itself has a known capacity; the host's
+  // own blocks and those of other opcodes are released, never written into.
+  if (cache && out.data && out.data == cache->data &&
+      needed <= cache->capacity) {
+    std::memmove(out.data, text.data(), text.size());
+  } else {
+    char *block = static_cast<char *>(host->Malloc(host, needed));
+    std::memcpy(block, text.data(), text.size());
+    if (out.data)
+      host->Free(host, out.data);
+    out.data = block;
+    if (cache) {
+      cache->data = block;
+      cache->capacity = needed;
+    }
+  }
+  out.data[text.size()] = '\0';
+  out.size = static_cast<int>(text.size());
+}
+
+void write_value_output(CSOUND *host, STRINGDAT &out, const json &value,
+                        TextOutputCache *cache) {
+  std::string &buffer = text_buffer();
+  write_text_output(host, out, text_view(value, buffer), cache);
+  trim_text_buffer();
+}
+
+void write_text_member(CSOUND *host, STRINGDAT &member, std::string_view text) {
+  text = up_to_nul(text);
+  char *block = static_cast<char *>(host->Malloc(host, text.size() + 1));
+  std::memcpy(block, text.data(), text.size());
+  block[text.size()] = '\0';
+  if (member.data)
+    host->Free(host, member.data);
+  member.data = block;
+  member.size = static_cast<int>(text.size() + 1);
+}
+
+void *prepare_output_array(CSOUND *host, ARRAYDAT &out, int32_t n) {
+  // The sizes list and the member size are asked for once per array: the
+  // host allocates a variable description on every createVariable call.
+  if (!out.sizes)
+    out.sizes = static_cast<int *>(host->Calloc(host, 2 * sizeof(int)));
+  out.sizes[0] = n;
+  out.dimensions = 1;
+  if (out.arrayMemberSize <= 0) {
+    CS_VARIABLE *description = out.arrayType->createVariable(host, nullptr);
+    out.arrayMemberSize = description->memBlockSize;
+  }
+  const std::size_t bytes = static_cast<std::size_t>(n) *
+                            static_cast<std::size_t>(out.arrayMemberSize);
+  if (!out.data) {
+    out.data = static_cast<MYFLT *>(host->Calloc(host, bytes));
+    out.allocated = bytes;
+  } else if (out.allocated < bytes) {
+    out.data = static_cast<MYFLT *>(host->ReAlloc(host, out.data, bytes));
+    std::memset(reinterpret_cast<char *>(out.data) + out.allocated, 0,
+                bytes - out.allocated);
+    out.allocated = bytes;
+  }
+  return out.data;
+}
+
+void json_to_text_array(CSOUND *host, const json &value, ARRAYDAT &out) {
+  require_array(value);
+  auto *members = static_cast<STRINGDAT *>(
+      prepare_output_array(host, out, member_count(value.size())));
+  std::size_t i = 0;
+  for (const json *e = value.array_begin(); e != value.array_end(); ++e, ++i) {
+    std::string &buffer = text_buffer();
+    write_text_member(host, members[i], text_view(*e, buffer));
+  }
+  trim_text_buffer();
+}
+
+void json_to_number_array(CSOUND *host, const json &value, ARRAYDAT &out) {
+  require_array(value);
+  auto *members = static_cast<MYFLT *>(
+      prepare_output_array(host, out, member_count(value.size())));
+  std::size_t i = 0;
+  for (const json *e = value.array_begin(); e != value.array_end(); ++e, ++i)
+    members[i] = element_number(*e);
+}
+
+void json_to_handle_array(CSOUND *host, const json &value, ARRAYDAT &out) {
+  require_array(value);
+  auto *members = static_cast<MYFLT *>(
+      prepare_output_array(host, out, member_count(value.size())));
+  std::size_t i = 0;
+  for (const json *e = value.array_begin(); e != value.array_end(); ++e, ++i)
+    members[i] = store_document(host, json(*e));
+}
+
+void json_keys_to_text_array(CSOUND *host, const json &value, ARRAYDAT &out) {
+  if (!value.is_object())
+    throw conv_error("Cannot convert to map");
+  auto *members = static_cast<STRINGDAT *>(
+      prepare_output_array(host, out, member_count(value.size())));
+  std::size_t i = 0;
+  for (const json_member *m = value.object_begin(); m != value.object_end();
+       ++m, ++i)
+    write_text_member(host, members[i], m->key());
+}
+
+} // namespace tovrik

@@ -1,0 +1,116 @@
+#include "json/access.h"
+
+#include "json/c_number.h"
+#include "json/writer.h"
+
+namespace tovrik {
+
+std::string as_string(const json &value) {
+  if (value.is_string())
+    return std::string(value.string_view());
+  return to_compact(value);
+}
+
+double as_double(const json &value) {
+  if (value.is_number())
+    return value.number_value();
+  if (!value.is_string())
+    throw json_runtime_error<std::invalid_argument>("Not a double");
+  // Read as C text: reading stops at a NUL byte like at any other byte
+  // that cannot continue the number.
+  std::string text(value.string_view());
+  char *end = nullptr;
+  double d = strtod_c(text.c_str(), &end);
+  if (end == text.c_str())
+    throw json_runtime_error<std::invalid_argument>(
+        "Convert string to double failed");
+  return d;
+}
+
+std::vector<std::string> as_string_vector(const json &value) {
+  if (!value.is_array())
+    throw conv_error("Cannot convert to vector");
+  std::vector<std::string> texts;
+  texts.reserve(value.size());
+  for (const json *e = value.array_begin(); e != value.array_end(); ++e)
+    texts.push_back(as_string(*e));
+  return texts;
+}
+
+std::vector<std::string> object_keys(const json &value) {
+  if (!value.is_object())
+    throw conv_error("Cannot convert to map");
+  std::vector<std::string> keys;
+  keys.reserve(value.size());
+  for (const json_member *m = value.object_begin(); m != value.object_end(); ++m)
+    keys.emplace_back(m->key());
+  return keys;
+}
+
+const json &at_key(const json &value, std::string_view key) {
+  return at_key(const_cast<json &>(value), key);
+}
+
+json &at_key(json &value, std::string_view key) {
+  if (!value.is_object())
+    throw not_an_object(key);
+  json *found = value.find(key);
+  if (!found)
+    throw key_not_found(key);
+  return *found;
+}
+
+const json &at_index(const json &value, std::size_t index) {
+  return at_index(const_cast<json &>(value), index);
+}
+
+json &at_index(json &value, std::size_t index) {
+  if (value.is_array()) {
+    if (index >= value.size())
+      throw json_runtime_error<std::out_of_range>("Invalid array subscript");
+    return value[index];
+  }
+  if (value.is_object()) {
+    if (index >= value.size())
+      throw json_runtime_error<std::out_of_range>("Invalid array subscript");
+    return value.object_begin()[index].value;
+  }
+  throw json_runtime_error<std::domain_error>(
+      "Index on non-array value not supported");
+}
+
+namespace {
+
+// The source is judged first: a source that is not an object fails with
+// the plain merge message whichever operation was asked for.
+void merge_members(json &target, const json &source, bool update,
+                   const char *target_message) {
+  if (!source.is_object())
+    throw json_runtime_error<std::domain_error>(
+        "Attempting to merge a value that is not an object");
+  if (!target.is_object())
+    throw json_runtime_error<std::domain_error>(target_message);
+  if (&target == &source)
+    return; // every key is present with its own value already
+  for (const json_member *m = source.object_begin(); m != source.object_end();
+       ++m) {
+    if (update)
+      target.insert_or_assign(m->key(), json(m->value));
+    else if (!target.find(m->key()))
+      target.insert_or_assign(m->key(), json(m->value));
+  }
+}
+
+} // namespace
+
+void merge(json &target, const json &source) {
+  merge_members(target, source, false,
+                "Attempting to merge a value that is not an object");
+}
+
+void merge_or_update(json &target, const json &source) {
+  merge_members(target, source, true,
+                "Attempting to merge or update a value that is not an object");
+}
+
+} // namespace tovrik

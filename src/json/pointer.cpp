@@ -1,0 +1,321 @@
+#include "json/pointer.h"
+
+#include <string>
+
+namespace tovrik::jsonpointer {
+namespace {
+
+// Bytes for a decoded text: on the stack for the pointers people write,
+// on the heap only beyond that, so a read allocates nothing.
+class scratch {
+public:
+  char *reserve(std::size_t n) {
+    if (n <= sizeof local_)
+      return local_;
+    heap_.resize(n);
+    return heap_.data();
+  }
+
+private:
+  char local_[256];
+  std::string heap_;
+};
+
+int hex_digit(char c) noexcept {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+// Percent escapes of the fragment form. As the reference library does it,
+// a "%" among the last two bytes is kept as it is.
+errc decode_percent(std::string_view text, scratch &into,
+                    std::string_view &decoded) {
+  if (text.size() < 3) {
+    decoded = text;
+    return errc::ok;
+  }
+  char *out = into.reserve(text.size());
+  std::size_t n = 0, i = 0;
+  while (i < text.size() - 2) {
+    if (text[i] == '%') {
+      int high = hex_digit(text[i + 1]), low = hex_digit(text[i + 2]);
+      if (high < 0 || low < 0)
+        return errc::invalid_uri_escape;
+      out[n++] = static_cast<char>(high * 16 + low);
+      i += 3;
+    } else {
+      out[n++] = text[i++];
+    }
+  }
+  for (; i < text.size(); ++i)
+    out[n++] = text[i];
+  decoded = std::string_view(out, n);
+  return errc::ok;
+}
+
+// The reference tokens of a pointer text, read one at a time over the text
+// itself; a token is copied only when it holds an escape.
+class token_reader {
+public:
+  errc open(std::string_view text) {
+    if (text.empty() || text == "#")
+      return errc::ok;
+    if (text[0] == '#') {
+      if (errc e = decode_percent(text, decoded_, text); e != errc::ok)
+        return e;
+      text.remove_prefix(1);
+      if (text.empty())
+        return errc::ok;
+    }
+    if (text[0] != '/')
+      return errc::expected_slash;
+    body_ = text.substr(1);
+    for (std::size_t i = body_.find('~'); i != std::string_view::npos;
+         i = body_.find('~', i + 2)) {
+      if (i + 1 == body_.size())
+        break; // dropped when the token is read
+      if (body_[i + 1] != '0' && body_[i + 1] != '1')
+        return errc::expected_0_or_1;
+    }
+    // A final "/" (or "/~") after a token starts no token of its own.
+    std::size_t last_slash = body_.rfind('/');
+    if (last_slash != std::string_view::npos) {
+      std::string_view tail = body_.substr(last_slash + 1);
+      if (tail.empty() || tail == "~")
+        body_ = body_.substr(0, last_slash);
+    }
+    next_ = 0;
+    return errc::ok;
+  }
+
+  bool done() const noexcept { return next_ == std::string_view::npos; }
+
+  // The next token, unescaped; valid until the following call.
+  std::string_view next() {
+    std::size_t end = body_.find('/', next_);
+    std::string_view raw = body_.substr(
+        next_, end == std::string_view::npos ? end : end - next_);
+    next_ = end == std::string_view::npos ? end : end + 1;
+    if (raw.find('~') == std::string_view::npos)
+      return raw;
+    char *out = token_.reserve(raw.size());
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      if (raw[i] != '~')
+        out[n++] = raw[i];
+      else if (i + 1 < raw.size())
+        out[n++] = raw[++i] == '0' ? '~' : '/';
+    }
+    return std::string_view(out, n);
+  }
+
+private:
+  std::string_view body_;
+  std::size_t next_ = std::string_view::npos; // start of the next token
+  scratch decoded_, token_;
+};
+
+// "0", or digits without a leading zero that fit 64 bits.
+errc parse_index(std::string_view token, std::size_t &index) noexcept {
+  if (token.empty() || (token[0] == '0' && token.size() > 1))
+    return errc::invalid_index;
+  uint64_t value = 0;
+  for (char c : token) {
+    if (c < '0' || c > '9')
+      return errc::invalid_index;
+    uint64_t digit = static_cast<uint64_t>(c - '0');
+    if (value > (UINT64_MAX - digit) / 10)
+      return errc::invalid_index;
+    value = value * 10 + digit;
+  }
+  index = value;
+  return errc::ok;
+}
+
+// The element or member a token names in `value`.
+template <class J> J *child(J &value, std::string_view token, errc &code) {
+  if (value.is_array()) {
+    std::size_t index = 0;
+    if (token == "-")
+      code = errc::index_exceeds_array_size;
+    else if ((code = parse_index(token, index)) == errc::ok &&
+             index >= value.size())
+      code = errc::index_exceeds_array_size;
+    return code == errc::ok ? &value[index] : nullptr;
+  }
+  if (value.is_object()) {
+    J *found = value.find(token);
+    code = found ? errc::ok : errc::key_not_found;
+    return found;
+  }
+  code = errc::expected_object_or_array;
+  return nullptr;
+}
+
+template <class J>
+J *resolve(J &document, std::string_view pointer, errc &code) {
+  token_reader tokens;
+  if ((code = tokens.open(pointer)) != errc::ok)
+    return nullptr;
+  J *current = &document;
+  while (current && !tokens.done())
+    current = child(*current, tokens.next(), code);
+  return current;
+}
+
+[[noreturn]] void fail(errc code) { throw jsonpointer_error(message(code)); }
+
+enum class change { add, remove, replace };
+
+// Applies the change to the last token's place in `parent`. Every check
+// comes before the document is touched.
+void apply(json &parent, std::string_view token, change what, json &&value,
+           bool create_if_missing) {
+  if (parent.is_array()) {
+    std::size_t index = parent.size();
+    if (token == "-") {
+      if (what != change::add)
+        fail(errc::index_exceeds_array_size);
+    } else {
+      if (errc e = parse_index(token, index); e != errc::ok)
+        fail(e);
+      std::size_t limit = what == change::add ? parent.size() + 1 : parent.size();
+      if (index >= limit)
+        fail(errc::index_exceeds_array_size);
+    }
+    if (what == change::add)
+      parent.insert_at(index, std::move(value));
+    else if (what == change::remove)
+      parent.erase_at(index);
+    else
+      parent[index] = std::move(value);
+    return;
+  }
+  if (!parent.is_object())
+    fail(errc::expected_object_or_array);
+  if (what == change::remove) {
+    if (!parent.erase(token))
+      fail(errc::key_not_found);
+    return;
+  }
+  if (what == change::replace && !create_if_missing) {
+    json *existing = parent.find(token);
+    if (!existing)
+      fail(errc::key_not_found);
+    *existing = std::move(value);
+    return;
+  }
+  parent.insert_or_assign(token, std::move(value));
+}
+
+// From a missing member on: the rest of the path is made as a detached
+// chain of objects and hung into `parent` in one step, so nothing of it
+// appears unless all of it is made.
+void create_chain(json &parent, std::string_view missing,
+                  token_reader &tokens, json &&value) {
+  std::string key(missing);
+  json chain = json::make_object();
+  json *current = &chain;
+  std::string_view token = tokens.next();
+  while (!tokens.done()) {
+    current = &current->insert_or_assign(token, json::make_object());
+    token = tokens.next();
+  }
+  current->insert_or_assign(token, std::move(value));
+  parent.insert_or_assign(key, std::move(chain));
+}
+
+void write(json &document, std::string_view pointer, change what,
+           json &&value, bool create_if_missing) {
+  token_reader tokens;
+  if (errc e = tokens.open(pointer); e != errc::ok)
+    fail(e);
+  bool creates = create_if_missing && what != change::remove;
+  json *parent = &document;
+  // No tokens: the document is the parent and the empty key the place.
+  std::string_view token = tokens.done() ? std::string_view() : tokens.next();
+  while (!tokens.done()) {
+    if (creates && parent->is_object() && !parent->find(token)) {
+      create_chain(*parent, token, tokens, std::move(value));
+      return;
+    }
+    errc code = errc::ok;
+    parent = child(*parent, token, code);
+    if (!parent)
+      fail(code);
+    token = tokens.next();
+  }
+  apply(*parent, token, what, std::move(value), create_if_missing);
+}
+
+} // namespace
+
+const char *message(errc code) noexcept {
+  switch (code) {
+  case errc::ok:
+    return "Success";
+  case errc::expected_slash:
+    return "Expected /";
+  case errc::expected_0_or_1:
+    return "Expected '0' or '1' after escape character '~'";
+  case errc::invalid_index:
+    return "Invalid array index";
+  case errc::index_exceeds_array_size:
+    return "Index exceeds array size";
+  case errc::key_not_found:
+    return "Key not found";
+  case errc::expected_object_or_array:
+    return "Expected object or array";
+  case errc::invalid_uri_escape:
+    break; // the reference library has no text of its own for it
+  }
+  return "Unknown jsonpointer error";
+}
+
+const json *find(const json &document, std::string_view pointer,
+                 errc &code) {
+  return resolve(document, pointer, code);
+}
+
+const json &get(const json &document, std::string_view pointer) {
+  errc code = errc::ok;
+  const json *found = resolve(document, pointer, code);
+  if (!found)
+    fail(code);
+  return *found;
+}
+
+json &get(json &document, std::string_view pointer) {
+  errc code = errc::ok;
+  json *found = resolve(document, pointer, code);
+  if (!found)
+    fail(code);
+  return *found;
+}
+
+bool contains(const json &document, std::string_view pointer) {
+  errc code = errc::ok;
+  return resolve(document, pointer, code) != nullptr;
+}
+
+void add(json &document, std::string_view pointer, json value,
+         bool create_if_missing) {
+  write(document, pointer, change::add, std::move(value), create_if_missing);
+}
+
+void remove(json &document, std::string_view pointer) {
+  write(document, pointer, change::remove, json(), false);
+}
+
+void replace(json &document, std::string_view pointer, json value,
+             bool create_if_missing) {
+  write(document, pointer, change::replace, std::move(value),
+        create_if_missing);
+}
+
+} // namespace tovrik::jsonpointer

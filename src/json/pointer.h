@@ -1,0 +1,61 @@
+// JSON Pointer (RFC 6901): reading, testing, adding, removing and replacing
+// the value a pointer text names.
+//
+// Pointer texts: "" and "#" name the whole document; "#..." is the URI
+// fragment form (percent escapes decoded first); otherwise the text starts
+// with "/" and each "/" starts a reference token, in which "~0" is "~" and
+// "~1" is "/". A "/" that ends the text after a token starts no token, and a
+// "~" at the very end of the text is dropped, so "/" and "/~" both name the
+// member with the empty key and "/a/" names what "/a" names.
+//
+// The whole text is checked before the document is looked at, and a write
+// that fails leaves the document exactly as it was. Failures raise
+// jsonpointer_error with the messages of `message`.
+#pragma once
+
+#include <string_view>
+
+#include "json/errors.h"
+#include "json/value.h"
+
+namespace tovrik::jsonpointer {
+
+enum class errc {
+  ok = 0,
+  expected_slash,
+  expected_0_or_1,
+  invalid_uri_escape,
+  invalid_index,
+  index_exceeds_array_size,
+  key_not_found,
+  expected_object_or_array,
+};
+
+const char *message(errc code) noexcept;
+
+// The value the pointer names, inside the document.
+const json &get(const json &document, std::string_view pointer);
+json &get(json &document, std::string_view pointer);
+
+// The same without exceptions: nullptr, with the reason in `code`.
+const json *find(const json &document, std::string_view pointer,
+                 errc &code);
+
+// True when the pointer is well formed and names a value.
+bool contains(const json &document, std::string_view pointer);
+
+// With create_if_missing, an object lacking the member that a token before
+// the last names gets it, holding an empty object, and resolution goes on.
+//
+// add: into an array at an index up to its size ("-" appends), or sets an
+// object member (an existing one is overwritten).
+void add(json &document, std::string_view pointer, json value,
+         bool create_if_missing = false);
+// remove: an existing array element or object member.
+void remove(json &document, std::string_view pointer);
+// replace: an existing array element, or an object member (a missing one
+// is inserted only with create_if_missing).
+void replace(json &document, std::string_view pointer, json value,
+             bool create_if_missing = false);
+
+} // namespace tovrik::jsonpointer

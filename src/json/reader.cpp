@@ -1,0 +1,814 @@
+#include "json/reader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "json/c_number.h"
+#include "json/utf8.h"
+
+// The reader is one loop over the whole text with an explicit stack of open
+// containers, so nesting costs heap, not thread stack. Elements and members
+// of open containers wait on two scratch stacks and are moved into their
+// container in one block when it closes.
+//
+// Users compare error positions with what they know from other tools, so
+// which message fires and where is kept exactly: a position is the offset
+// of the byte being looked at (or just past it where noted), and the column
+// counts from the last line break the reader has passed.
+
+namespace tovrik {
+
+namespace {
+
+constexpr std::size_t max_nesting_depth = 1024;
+
+namespace msg {
+const char *const unexpected_eof = "Unexpected end of file";
+const char *const syntax_error = "JSON syntax_error";
+const char *const extra_character =
+    "Unexpected non-whitespace character after JSON text";
+const char *const nesting = "Data item nesting exceeds limit in options";
+const char *const single_quote =
+    "JSON strings cannot be quoted with single quotes";
+const char *const illegal_character = "Illegal character in string";
+const char *const extra_comma = "Extra comma";
+const char *const expected_key = "Expected object member key";
+const char *const expected_value = "Expected value";
+const char *const invalid_value = "Invalid value";
+const char *const expected_colon = "Expected name separator ':'";
+const char *const illegal_control = "Illegal control character in string";
+const char *const illegal_escape = "Illegal escaped character in string";
+const char *const expected_pair =
+    "Invalid codepoint, expected another \\u token to begin the second half "
+    "of a codepoint surrogate pair.";
+const char *const expected_hex =
+    "Invalid codepoint, expected four hexadecimal digits.";
+const char *const leading_zero = "A number cannot have a leading zero";
+const char *const invalid_number = "Invalid number";
+const char *const expected_brace = "Expected comma or right brace '}'";
+const char *const expected_bracket = "Expected comma or right bracket ']'";
+const char *const unexpected_rbrace = "Unexpected right brace '}'";
+const char *const unexpected_rbracket = "Unexpected right bracket ']'";
+const char *const illegal_unicode = "Illegal unicode character";
+} // namespace msg
+
+// Bytes that may appear in a string as they are: not '"', not '\\' and
+// not below 0x20.
+struct plain_table {
+  bool plain[256];
+  constexpr plain_table() : plain() {
+    for (int c = 0; c < 256; ++c)
+      plain[c] = c >= 0x20 && c != '"' && c != '\\';
+  }
+};
+constexpr plain_table string_bytes;
+
+// The first byte at or after q that is not plain; `high` gathers the bytes
+// seen, so that their top bit tells whether any was not ASCII. Eight bytes
+// are judged at a time while eight remain.
+inline const char *skip_plain(const char *q, const char *end, uint64_t &high) {
+  constexpr uint64_t ones = 0x0101010101010101ull;
+  constexpr uint64_t tops = 0x8080808080808080ull;
+  while (end - q >= 8) {
+    uint64_t x;
+    std::memcpy(&x, q, 8);
+    uint64_t quote = x ^ (ones * '"');
+    uint64_t backslash = x ^ (ones * '\\');
+    // A byte is zero, or below 0x20, where its subtraction borrows into a
+    // top bit that the byte itself does not have.
+    uint64_t special = ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) |
+                       ((x - ones * 0x20) & ~x);
+    if (special & tops)
+      break;
+    high |= x;
+    q += 8;
+  }
+  while (q != end && string_bytes.plain[static_cast<unsigned char>(*q)]) {
+    high |= static_cast<unsigned char>(*q);
+    ++q;
+  }
+  return q;
+}
+
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Bytes the text may hold below 0x20 outside strings: tab, LF and CR.
+inline bool is_control(unsigned char c) {
+  return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
+inline bool ends_number(char c) {
+  switch (c) {
+  case ' ':
+  case '\t':
+  case '\n':
+  case '\r':
+  case '/':
+  case '}':
+  case ']':
+  case ',':
+    return true;
+  default:
+    return false;
+  }
+}
+
+const double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
+                                      1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17,
+                                      1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The digits of a number literal as the reader meets them: the first 19
+// significant ones as an integer, how many there were in all, and the
+// power of ten that scales them.
+struct decimal_digits {
+  uint64_t mantissa = 0;
+  int significant = 0;
+  int exponent = 0;
+
+  void add(char digit, bool in_fraction) {
+    if (significant < 19) {
+      mantissa = mantissa * 10 + uint64_t(digit - '0');
+      if (mantissa != 0)
+        ++significant;
+      if (in_fraction)
+        --exponent;
+    } else {
+      significant = 20; // past exact: only the slow path reads the text
+    }
+  }
+};
+
+// Correctly rounded double of a literal already checked for syntax.
+double literal_to_double(const char *first, const char *last,
+                         const decimal_digits &digits, bool negative) {
+  // At most 2^53 scaled by an exact power of ten: one multiplication or
+  // division rounds correctly.
+  if (digits.significant <= 19 && digits.mantissa <= (uint64_t(1) << 53) &&
+      digits.exponent >= -22 && digits.exponent <= 22) {
+    double d = static_cast<double>(digits.mantissa);
+    d = digits.exponent < 0 ? d / exact_powers_of_ten[-digits.exponent]
+                            : d * exact_powers_of_ten[digits.exponent];
+    return negative ? -d : d;
+  }
+  double d = 0;
+  auto result = std::from_chars(first, last, d);
+  if (result.ec == std::errc())
+    return d;
+  // Out of range: strtod gives the infinity or the (sub)normal nearest.
+  std::string text(first, last);
+  return strtod_c(text.c_str(), nullptr);
+}
+
+class reader {
+public:
+  reader(const char *data, std::size_t size)
+      : begin_(data), end_(data + size), p_(data), mark_(data) {}
+
+  // False when the text holds no value at all.
+  bool read(json &out);
+
+private:
+  enum class expect { root, value_or_end, value, key_or_end, key, colon, comma_or_end };
+  struct open_container {
+    bool is_object;
+    uint32_t first; // index of its first element or member on the scratch stack
+  };
+
+  [[noreturn]] void fail_at_column(const char *message, std::size_t column) const;
+  [[noreturn]] void fail(const char *message, const char *at) const {
+    fail_at_column(message, static_cast<std::size_t>(at - mark_) + 1);
+  }
+  [[noreturn]] void fail_eof() const { fail(msg::unexpected_eof, end_); }
+
+  void new_line() {
+    ++line_;
+    mark_ = p_;
+  }
+  // A CR counts as a line break once the byte after it is looked at; a
+  // following LF belongs to the same break.
+  void carriage_return() {
+    if (p_ != end_) {
+      ++line_;
+      if (*p_ == '\n')
+        ++p_;
+      mark_ = p_;
+    }
+  }
+  // Takes in the LF or CR at p_, if there is one.
+  bool take_line_break() {
+    if (*p_ == '\n') {
+      ++p_;
+      new_line();
+      return true;
+    }
+    if (*p_ == '\r') {
+      ++p_;
+      carriage_return();
+      return true;
+    }
+    return false;
+  }
+  int skip_space();
+  void skip_comment();
+  void skip_root_number_tail();
+  void finish_root();
+
+  std::string_view read_string();
+  uint32_t read_hex4(const char *&q) const;
+  void validate(std::string_view s) const;
+  json read_number();
+  json read_literal(const char *word, std::size_t length, json value);
+
+  void open(bool is_object);
+  json_member *order_members(json_member *first, std::size_t n);
+  json close();
+  void place(json value);
+
+  const char *const begin_;
+  const char *const end_;
+  const char *p_;
+  std::size_t line_ = 1;
+  const char *mark_; // start of the current line
+  std::vector<open_container> open_;
+  std::vector<json> elements_;
+  std::vector<json_member> members_;
+  struct member_key {
+    uint64_t prefix;
+    std::string_view key;
+    uint32_t index;
+  };
+  static bool before(const member_key &a, const member_key &b) {
+    if (a.prefix != b.prefix)
+      return a.prefix < b.prefix;
+    return compare_keys(a.key, b.key) < 0;
+  }
+  std::vector<member_key> keys_;        // of the object being closed
+  std::vector<json_member> reordered_; // its members in key order
+  std::string text_; // a string being unescaped
+  json root_;
+};
+
+void reader::fail_at_column(const char *message, std::size_t column) const {
+  char where[64];
+  std::snprintf(where, sizeof where, " at line %zu and column %zu", line_,
+                column);
+  throw ser_error(std::string(message) + where);
+}
+
+// Skips space, line breaks and comments; gives the next byte, or -1 at the
+// end of the text.
+int reader::skip_space() {
+  for (;;) {
+    if (p_ == end_)
+      return -1;
+    unsigned char c = static_cast<unsigned char>(*p_);
+    if (c > ' ' && c != '/')
+      return c;
+    if (c == ' ') {
+      // Indentation comes in runs of spaces: eight at a time.
+      ++p_;
+      uint64_t x;
+      while (end_ - p_ >= 8 && (std::memcpy(&x, p_, 8), x == 0x2020202020202020ull))
+        p_ += 8;
+    } else if (c == '\t') {
+      ++p_;
+    } else if (c == '/') {
+      skip_comment();
+    } else if (!take_line_break()) {
+      fail(msg::illegal_control, p_);
+    }
+  }
+}
+
+void reader::skip_comment() {
+  ++p_; // the '/'
+  if (p_ == end_)
+    fail_eof();
+  if (*p_ == '*') {
+    ++p_;
+    for (;;) {
+      if (p_ == end_)
+        fail_eof();
+      char c = *p_++;
+      if (c == '\n') {
+        new_line();
+      } else if (c == '\r') {
+        carriage_return();
+      } else if (c == '*') {
+        if (p_ == end_)
+          fail_eof();
+        // The byte after a '*' is taken as it is: "/" closes the comment,
+        // anything else (a line break or another '*' too) does not count.
+        if (*p_++ == '/')
+          return;
+      }
+    }
+  }
+  if (*p_ == '/') {
+    while (p_ != end_ && *p_ != '\n' && *p_ != '\r')
+      ++p_;
+    if (p_ == end_)
+      fail_eof();
+    return;
+  }
+  fail(msg::syntax_error, p_);
+}
+
+// A number at the root ends the text: what ended it is taken in (one run of
+// blanks up to a line break, one line break, one comment, or a comma), and
+// reading stops there.
+void reader::skip_root_number_tail() {
+  if (p_ == end_)
+    return;
+  char c = *p_;
+  if (c == ' ' || c == '\t') {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\t'))
+      ++p_;
+    if (p_ != end_)
+      take_line_break();
+  } else if (c == '/') {
+    skip_comment();
+  } else if (c == ',') {
+    ++p_;
+  } else {
+    take_line_break();
+  }
+}
+
+// After the value only blanks and line breaks may follow; a position past
+// the value is not counted any further.
+void reader::finish_root() {
+  for (const char *q = p_; q != end_; ++q) {
+    char c = *q;
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+      fail(msg::extra_character, p_);
+  }
+}
+
+uint32_t reader::read_hex4(const char *&q) const {
+  uint32_t cp = 0;
+  for (int i = 0; i < 4; ++i, ++q) {
+    if (q == end_)
+      fail_eof();
+    char c = *q;
+    cp *= 16;
+    if (c >= '0' && c <= '9')
+      cp += uint32_t(c - '0');
+    else if (c >= 'a' && c <= 'f')
+      cp += uint32_t(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F')
+      cp += uint32_t(c - 'A' + 10);
+    else
+      fail(msg::expected_hex, q);
+  }
+  return cp;
+}
+
+// Checks the bytes of a complete string (p_ just past its closing quote);
+// the position of an error is counted in the unescaped bytes.
+void reader::validate(std::string_view s) const {
+  utf8_check check = check_utf8(s.data(), s.size());
+  if (check.error == utf8_error::none)
+    return;
+  const char *message = check.error == utf8_error::over_long
+                            ? "Over long UTF-8 sequence"
+                        : check.error == utf8_error::expected_continuation
+                            ? "Expected continuation byte"
+                            : "Illegal codepoint (>= 0xd800 && <= 0xdfff)";
+  fail_at_column(message, static_cast<std::size_t>(p_ - mark_) + check.offset + 1);
+}
+
+// p_ is just past the opening quote; on return just past the closing one.
+// The view is valid until the next string is read.
+std::string_view reader::read_string() {
+  const char *start = p_;
+  uint64_t high = 0;
+  const char *q = skip_plain(p_, end_, high);
+  if (q != end_ && *q == '"') { // nothing to unescape
+    p_ = q + 1;
+    std::string_view s(start, static_cast<std::size_t>(q - start));
+    if (high & 0x8080808080808080ull)
+      validate(s);
+    return s;
+  }
+
+  text_.assign(start, q);
+  for (;;) {
+    const char *run = q;
+    q = skip_plain(q, end_, high);
+    text_.append(run, q);
+    if (q == end_) {
+      p_ = end_;
+      fail_eof();
+    }
+    char c = *q++;
+    if (c == '"') {
+      p_ = q;
+      validate(text_);
+      return text_;
+    }
+    if (c == '\\') {
+      if (q == end_) {
+        p_ = end_;
+        fail_eof();
+      }
+      char e = *q++;
+      switch (e) {
+      case '"':
+      case '\\':
+      case '/':
+        text_.push_back(e);
+        break;
+      case 'b':
+        text_.push_back('\b');
+        break;
+      case 'f':
+        text_.push_back('\f');
+        break;
+      case 'n':
+        text_.push_back('\n');
+        break;
+      case 'r':
+        text_.push_back('\r');
+        break;
+      case 't':
+        text_.push_back('\t');
+        break;
+      case 'u': {
+        uint32_t cp = read_hex4(q);
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+          if (q == end_)
+            fail_eof();
+          if (*q != '\\')
+            fail(msg::expected_pair, q);
+          if (++q == end_)
+            fail_eof();
+          if (*q != 'u')
+            fail(msg::expected_pair, q);
+          ++q;
+          uint32_t low = read_hex4(q);
+          // Whatever the second escape holds, its low ten bits complete
+          // the pair.
+          cp = 0x10000 + ((cp & 0x3FF) << 10) + (low & 0x3FF);
+        }
+        // A lone low surrogate has no UTF-8 form and adds nothing.
+        if (cp < 0xDC00 || cp > 0xDFFF)
+          append_utf8(cp, text_);
+        break;
+      }
+      default:
+        fail(msg::illegal_escape, q - 1);
+      }
+      continue;
+    }
+    // A byte below 0x20; the position is past it.
+    if (c == '\n') {
+      p_ = q;
+      new_line();
+      fail(msg::illegal_character, q);
+    }
+    fail(c == '\t' || c == '\r' ? msg::illegal_character : msg::illegal_control, q);
+  }
+}
+
+// p_ is at the '-' or first digit; on return at the byte after the number,
+// which is one that may end a number (or the end of the text).
+json reader::read_number() {
+  const char *first = p_;
+  const char *q = p_;
+  bool negative = *q == '-';
+  if (negative) {
+    if (++q == end_)
+      fail_eof();
+    if (!is_digit(*q))
+      fail(msg::expected_value, q);
+  }
+  decimal_digits digits;
+  if (*q == '0') {
+    ++q;
+    if (q != end_ && is_digit(*q))
+      fail(msg::leading_zero, q);
+  } else {
+    for (; q != end_ && is_digit(*q); ++q)
+      digits.add(*q, false);
+  }
+  bool integer = true;
+  if (q != end_ && *q == '.') {
+    integer = false;
+    if (++q == end_)
+      fail_eof();
+    if (!is_digit(*q))
+      fail(msg::invalid_number, q);
+    for (; q != end_ && is_digit(*q); ++q)
+      digits.add(*q, true);
+  }
+  if (q != end_ && (*q == 'e' || *q == 'E')) {
+    integer = false;
+    if (++q == end_)
+      fail_eof();
+    bool exp_negative = *q == '-';
+    if (*q == '+' || *q == '-') {
+      if (++q == end_)
+        fail_eof();
+    }
+    if (!is_digit(*q))
+      fail(msg::expected_value, q);
+    int e = 0;
+    for (; q != end_ && is_digit(*q); ++q)
+      if (e < 100000)
+        e = e * 10 + (*q - '0');
+    digits.exponent += exp_negative ? -e : e;
+  }
+  if (q != end_ && !ends_number(*q))
+    fail(msg::invalid_number, q);
+  p_ = q;
+
+  if (!integer)
+    return json(literal_to_double(first, q, digits, negative));
+  uint64_t magnitude = digits.mantissa;
+  if (digits.significant > 19) { // 64 bits may still hold twenty digits
+    magnitude = 0;
+    for (const char *c = first + (negative ? 1 : 0); c != q; ++c) {
+      uint64_t digit = uint64_t(*c - '0');
+      if (magnitude > (UINT64_MAX - digit) / 10)
+        return json(std::string_view(first, static_cast<std::size_t>(q - first)),
+                    semantic_tag::bigint);
+      magnitude = magnitude * 10 + digit;
+    }
+  }
+  if (!negative)
+    return json(magnitude);
+  if (magnitude <= uint64_t(INT64_MAX) + 1)
+    return json(static_cast<int64_t>(0 - magnitude));
+  return json(std::string_view(first, static_cast<std::size_t>(q - first)),
+              semantic_tag::bigint);
+}
+
+// p_ is at the first letter. A word that the rest of the text could hold
+// in full is compared at once; a shorter tail is compared letter by letter
+// so that its end reads as the end of the text.
+json reader::read_literal(const char *word, std::size_t length, json value) {
+  std::size_t left = static_cast<std::size_t>(end_ - p_);
+  if (left >= length) {
+    if (std::memcmp(p_ + 1, word + 1, length - 1) != 0)
+      fail(msg::invalid_value, p_);
+    p_ += length;
+    return value;
+  }
+  for (std::size_t i = 1; i < left; ++i)
+    if (p_[i] != word[i])
+      fail(msg::invalid_value, p_ + i);
+  p_ = end_;
+  fail_eof();
+}
+
+void reader::open(bool is_object) {
+  ++p_;
+  if (open_.size() >= max_nesting_depth)
+    fail(msg::nesting, p_);
+  uint32_t first = static_cast<uint32_t>(is_object ? members_.size()
+                                                   : elements_.size());
+  open_.push_back({is_object, first});
+}
+
+// Puts the members in key order, the first of equal keys first, and gives
+// where they now are: in place when they were in order already, else in
+// reordered_. Each key is looked at once here, which makes this cheaper
+// than leaving the order to object_from_unsorted.
+json_member *reader::order_members(json_member *first, std::size_t n) {
+  keys_.clear();
+  bool in_order = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string_view key = first[i].key();
+    // The first eight bytes as one number decide most comparisons.
+    uint64_t prefix = 0;
+    if (key.size() >= 8) {
+      std::memcpy(&prefix, key.data(), 8);
+      prefix = __builtin_bswap64(prefix);
+    } else {
+      for (char b : key)
+        prefix = prefix << 8 | static_cast<unsigned char>(b);
+      if (!key.empty())
+        prefix <<= 8 * (8 - key.size());
+    }
+    keys_.push_back({prefix, key, static_cast<uint32_t>(i)});
+    if (i > 0 && before(keys_[i], keys_[i - 1]))
+      in_order = false;
+  }
+  if (in_order)
+    return first;
+  if (n <= 32) { // insertion sort: small objects are the common case
+    for (std::size_t i = 1; i < n; ++i) {
+      member_key k = keys_[i];
+      std::size_t j = i;
+      for (; j > 0 && before(k, keys_[j - 1]); --j)
+        keys_[j] = keys_[j - 1];
+      keys_[j] = k;
+    }
+  } else {
+    std::stable_sort(keys_.begin(), keys_.end(), before);
+  }
+  // Members move by their bytes; the slots they leave become nulls.
+  reordered_.resize(n);
+  for (std::size_t i = 0; i < n; ++i)
+    std::memcpy(static_cast<void *>(&reordered_[i]), &first[keys_[i].index],
+                sizeof(json_member));
+  std::memset(static_cast<void *>(first), 0, n * sizeof(json_member));
+  return reordered_.data();
+}
+
+// Closes the innermost container (p_ at its bracket) and gives its value.
+json reader::close() {
+  ++p_;
+  open_container c = open_.back();
+  open_.pop_back();
+  if (c.is_object) {
+    std::size_t n = members_.size() - c.first;
+    json_member *members = n ? order_members(members_.data() + c.first, n) : nullptr;
+    json o = json::object_from_unsorted(members, members + n);
+    reordered_.clear(); // nulls, or repeated keys that were dropped
+    members_.resize(c.first);
+    return o;
+  }
+  json a = json::array_from(elements_.data() + c.first,
+                            elements_.data() + elements_.size());
+  elements_.resize(c.first);
+  return a;
+}
+
+void reader::place(json value) {
+  if (open_.empty())
+    root_ = std::move(value);
+  else if (open_.back().is_object)
+    members_.back().value = std::move(value);
+  else
+    elements_.push_back(std::move(value));
+}
+
+bool reader::read(json &out) {
+  expect state = expect::root;
+  for (;;) {
+    int c = skip_space();
+    if (c < 0) {
+      if (state == expect::root)
+        return false;
+      fail_eof();
+    }
+    switch (state) {
+    case expect::root:
+    case expect::value_or_end:
+    case expect::value: {
+      bool at_root = state == expect::root;
+      switch (c) {
+      case '{':
+        open(true);
+        state = expect::key_or_end;
+        continue;
+      case '[':
+        open(false);
+        state = expect::value_or_end;
+        continue;
+      case '"': {
+        ++p_;
+        std::string_view s = read_string();
+        place(json(s));
+        break;
+      }
+      case '-':
+      case '0':
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+      case '7':
+      case '8':
+      case '9':
+        place(read_number());
+        if (at_root)
+          skip_root_number_tail();
+        break;
+      case 't':
+        place(read_literal("true", 4, json(true)));
+        break;
+      case 'f':
+        place(read_literal("false", 5, json(false)));
+        break;
+      case 'n':
+        place(read_literal("null", 4, json()));
+        break;
+      case ']':
+        if (state == expect::value_or_end) {
+          place(close());
+          break;
+        }
+        if (at_root)
+          fail(msg::unexpected_rbracket, p_);
+        ++p_;
+        fail(open_.back().is_object ? msg::expected_value : msg::extra_comma, p_);
+      case '}':
+        fail(at_root ? msg::unexpected_rbrace : msg::expected_value, p_);
+      case '\'':
+        fail(at_root ? msg::syntax_error : msg::single_quote, p_);
+      default:
+        fail(at_root ? msg::syntax_error : msg::expected_value, p_);
+      }
+      break;
+    }
+    case expect::key_or_end:
+    case expect::key:
+      if (c == '"') {
+        ++p_;
+        std::string_view k = read_string();
+        members_.push_back(json_member{json(k), json()});
+        state = expect::colon;
+        continue;
+      }
+      if (c == '}') {
+        if (state == expect::key)
+          fail(msg::extra_comma, p_);
+        place(close());
+        break;
+      }
+      fail(c == '\'' ? msg::single_quote : msg::expected_key, p_);
+    case expect::colon:
+      if (c != ':')
+        fail(msg::expected_colon, p_);
+      ++p_;
+      state = expect::value;
+      continue;
+    case expect::comma_or_end: {
+      bool in_object = open_.back().is_object;
+      if (c == ',') {
+        ++p_;
+        state = in_object ? expect::key : expect::value;
+        continue;
+      }
+      if (c == (in_object ? '}' : ']')) {
+        place(close());
+        break;
+      }
+      fail(in_object ? msg::expected_brace : msg::expected_bracket, p_);
+    }
+    }
+    // A value is complete.
+    if (open_.empty()) {
+      finish_root();
+      out = std::move(root_);
+      return true;
+    }
+    state = expect::comma_or_end;
+  }
+}
+
+json parse_text(std::string_view text, const char *no_value_message) {
+  const char *data = text.data();
+  std::size_t size = text.size();
+  auto starts_with = [&](const char *bom, std::size_t n) {
+    return size >= n && std::memcmp(data, bom, n) == 0;
+  };
+  if (starts_with("\xEF\xBB\xBF", 3)) {
+    data += 3;
+    size -= 3;
+  } else if (starts_with("\xFF\xFE", 2) || starts_with("\xFE\xFF", 2) ||
+             starts_with("\x00\x00\xFE\xFF", 4)) {
+    throw ser_error(std::string(msg::illegal_unicode) +
+                    " at line 1 and column 1");
+  }
+  reader r(data, size);
+  json value;
+  if (!r.read(value))
+    throw ser_error(no_value_message);
+  return value;
+}
+
+} // namespace
+
+json parse(std::string_view text) {
+  return parse_text(text, "Failed to parse json string: Source error");
+}
+
+json parse_stream(std::string_view text) {
+  return parse_text(text, "Failed to parse json stream: Source error");
+}
+
+json parse_file(const std::string &path) {
+  std::string text;
+  if (std::FILE *f = std::fopen(path.c_str(), "rb")) {
+    char buffer[65536];
+    std::size_t n;
+    // A directory opens but reads nothing: it counts as empty input.
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+      text.append(buffer, n);
+    std::fclose(f);
+  }
+  return parse_stream(text);
+}
+
+} // namespace tovrik

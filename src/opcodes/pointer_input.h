@@ -1,0 +1,17 @@
+// The pointer argument (input 2) of the JSON Pointer opcodes.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "module/host.h"
+
+namespace tovrik {
+
+// The text up to its terminating NUL, read afresh on every call.
+template <std::size_t N> std::string_view pointer_input(csnd::Param<N> &in) {
+  const char *text = in.str_data(1).data;
+  return text ? std::string_view(text) : std::string_view();
+}
+
+} // namespace tovrik

@@ -1,0 +1,76 @@
+// Conversions and member access beyond the golden rows.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <string>
+
+#include "json/access.h"
+#include "json/reader.h"
+
+using namespace tovrik;
+
+TEST(Access, StringToDoubleFollowsCLocaleRules) {
+  const struct {
+    const char *text;
+    double value;
+  } cases[] = {
+      {"3.5", 3.5},   {" \t\n3.5x", 3.5}, {"-2e3", -2000.0}, {"+.5", 0.5},
+      {"0x10", 16.0}, {"0x1p-1", 0.5},    {"3,5", 3.0},      {"1e", 1.0},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(as_double(json(c.text)), c.value) << c.text;
+  for (const char *text : {"inf", "-Infinity", "nan", "NAN(123)"})
+    EXPECT_FALSE(std::isfinite(as_double(json(text)))) << text;
+  for (const char *text : {"", " ", "x1", ".", "-"})
+    EXPECT_THROW(as_double(json(text)), std::invalid_argument) << text;
+}
+
+// A host may run with a locale whose decimal separator is a comma; reading
+// numbers must not change with it.
+TEST(Access, StringToDoubleIgnoresProcessLocale) {
+  std::string before = std::setlocale(LC_NUMERIC, nullptr);
+  const char *comma_locale = nullptr;
+  for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8", "de_DE"})
+    if (std::setlocale(LC_NUMERIC, name)) {
+      comma_locale = name;
+      break;
+    }
+  if (!comma_locale)
+    GTEST_SKIP() << "no locale with a decimal comma is installed";
+  double dot = as_double(json("2.75"));
+  double comma = as_double(json("2,75"));
+  double parsed = parse("[2.75]")[0].double_value();
+  std::setlocale(LC_NUMERIC, before.c_str());
+  EXPECT_EQ(dot, 2.75);
+  EXPECT_EQ(comma, 2.0);
+  EXPECT_EQ(parsed, 2.75);
+}
+
+TEST(Access, ErrorKinds) {
+  json a = parse("[1]"), n = parse("5"), o = parse("{}");
+  EXPECT_THROW(at_index(a, 1), std::out_of_range);
+  EXPECT_THROW(at_index(n, 0), std::domain_error);
+  EXPECT_THROW(at_key(a, "k"), not_an_object);
+  EXPECT_THROW(at_key(o, "k"), key_not_found);
+  EXPECT_THROW(as_double(a), std::invalid_argument);
+  EXPECT_THROW(as_string_vector(o), conv_error);
+  EXPECT_THROW(object_keys(a), conv_error);
+  EXPECT_THROW(merge(a, o), std::domain_error);
+}
+
+TEST(Access, MergeWithItselfChangesNothing) {
+  json doc = parse("{\"a\":{\"b\":1},\"c\":[2]}");
+  json before = doc;
+  merge(doc, doc);
+  merge_or_update(doc, doc);
+  EXPECT_EQ(doc, before);
+}
+
+TEST(Access, MergedMembersAreCopies) {
+  json target = parse("{\"a\":1}");
+  json source = parse("{\"b\":[1,2]}");
+  merge(target, source);
+  at_key(source, "b").push_back(json(3));
+  EXPECT_EQ(at_key(target, "b").size(), 2u);
+}

@@ -1,0 +1,240 @@
+// Runs the golden rows in tests/data/golden against the engine: every row
+// of parse, encode, corpus, members and jsonpath must give exactly what it pins.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "json/access.h"
+#include "json/jsonpath.h"
+#include "json/reader.h"
+#include "json/writer.h"
+#include "support/sha256.h"
+#include "support/test_data.h"
+
+using namespace tovrik;
+
+namespace {
+
+std::vector<json> read_rows(const std::string &name) {
+  std::string text = test::read_file(test::data_path("golden/" + name));
+  std::vector<json> rows;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos)
+      end = text.size();
+    if (end > start)
+      rows.push_back(parse(std::string_view(text).substr(start, end - start)));
+    start = end + 1;
+  }
+  return rows;
+}
+
+std::string text_of(const json &row, const char *name) {
+  const json *v = row.find(name);
+  return v ? as_string(*v) : std::string();
+}
+
+bool has(const json &row, const std::string &name) {
+  return row.find(name) != nullptr;
+}
+
+// What a row names the row by in a failure message.
+std::string label(const std::string &file, std::size_t index, const json &row) {
+  std::string what = has(row, "file") ? text_of(row, "file") : to_compact(row);
+  if (what.size() > 160)
+    what = what.substr(0, 160) + "...";
+  return file + " row " + std::to_string(index + 1) + ": " + what;
+}
+
+// A long text field is given as its digest and length.
+void expect_text(const json &row, const std::string &field,
+                 const std::string &actual, const std::string &where) {
+  if (has(row, field)) {
+    EXPECT_EQ(actual, text_of(row, field.c_str())) << where << " [" << field << "]";
+  } else if (has(row, field + "_sha256")) {
+    EXPECT_EQ(actual.size(), row.find(field + "_bytes")->number_value())
+        << where << " [" << field << " bytes]";
+    EXPECT_EQ(test::sha256_hex(actual), text_of(row, (field + "_sha256").c_str()))
+        << where << " [" << field << " digest]";
+  }
+}
+
+int type_code(const json &v) {
+  if (v.is_null())
+    return 0;
+  if (v.is_string())
+    return 1;
+  if (v.is_number())
+    return 2;
+  if (v.is_bool())
+    return 3;
+  return v.is_array() ? 4 : 5;
+}
+
+template <class F> std::string error_of(F &&f) {
+  try {
+    f();
+  } catch (const std::exception &e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+// The fields shared by parse.jsonl and encode.jsonl, for a parsed value.
+void check_document(const json &row, const json &doc, const std::string &where) {
+  expect_text(row, "compact", to_compact(doc), where);
+  expect_text(row, "pretty", to_pretty(doc), where);
+  if (has(row, "type")) {
+    EXPECT_EQ(type_code(doc), row.find("type")->number_value()) << where;
+  }
+  if (has(row, "size")) {
+    EXPECT_EQ(doc.size(), row.find("size")->number_value()) << where;
+  }
+  expect_text(row, "as_string", as_string(doc), where);
+  if (const json *d = row.find("as_double")) {
+    if (d->is_string()) {
+      EXPECT_FALSE(std::isfinite(as_double(doc))) << where;
+    } else {
+      EXPECT_EQ(as_double(doc), d->number_value()) << where;
+    }
+  }
+  if (has(row, "as_double_error")) {
+    EXPECT_EQ(error_of([&] { as_double(doc); }), text_of(row, "as_double_error")) << where;
+  }
+  if (const json *v = row.find("as_vector")) {
+    EXPECT_EQ(as_string_vector(doc), as_string_vector(*v)) << where;
+  }
+  if (has(row, "as_vector_error")) {
+    EXPECT_EQ(error_of([&] { as_string_vector(doc); }), text_of(row, "as_vector_error")) << where;
+  }
+  if (const json *k = row.find("keys")) {
+    EXPECT_EQ(object_keys(doc), as_string_vector(*k)) << where;
+  }
+  if (has(row, "keys_error")) {
+    EXPECT_EQ(error_of([&] { object_keys(doc); }), text_of(row, "keys_error")) << where;
+  }
+}
+
+// parse.jsonl and encode.jsonl: a text or file, then its error or its
+// document's texts and conversions.
+std::size_t run_document_rows(const std::string &file) {
+  std::vector<json> rows = read_rows(file);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const json &row = rows[i];
+    std::string where = label(file, i, row);
+    std::string input = has(row, "text")
+                            ? text_of(row, "text")
+                            : test::read_file(test::data_path(text_of(row, "file")));
+    if (has(row, "error")) {
+      EXPECT_EQ(error_of([&] { parse(input); }), text_of(row, "error")) << where;
+      continue;
+    }
+    json doc;
+    std::string failure = error_of([&] { doc = parse(input); });
+    if (failure != "(no error)") {
+      ADD_FAILURE() << where << ": " << failure;
+      continue;
+    }
+    check_document(row, doc, where);
+  }
+  return rows.size();
+}
+
+void report(const std::string &file, std::size_t rows) {
+  std::cout << "[golden] " << file << ": " << rows << " rows checked\n";
+}
+
+} // namespace
+
+TEST(Golden, ParseRows) { report("parse.jsonl", run_document_rows("parse.jsonl")); }
+
+TEST(Golden, EncodeRows) { report("encode.jsonl", run_document_rows("encode.jsonl")); }
+
+TEST(Golden, CorpusRoundTrips) {
+  std::vector<json> rows = read_rows("corpus.jsonl");
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const json &row = rows[i];
+    std::string where = label("corpus.jsonl", i, row);
+    json doc = parse_file(test::data_path(text_of(row, "file")));
+    std::string compact = to_compact(doc), pretty = to_pretty(doc);
+    EXPECT_EQ(compact.size(), row.find("compact_bytes")->number_value()) << where;
+    EXPECT_EQ(test::sha256_hex(compact), text_of(row, "compact_sha256")) << where;
+    EXPECT_EQ(pretty.size(), row.find("pretty_bytes")->number_value()) << where;
+    EXPECT_EQ(test::sha256_hex(pretty), text_of(row, "pretty_sha256")) << where;
+  }
+  report("corpus.jsonl", rows.size());
+}
+
+TEST(Golden, MemberRows) {
+  std::vector<json> rows = read_rows("members.jsonl");
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const json &row = rows[i];
+    std::string where = label("members.jsonl", i, row);
+    std::string op = text_of(row, "op");
+    std::string result;
+    std::string failure = error_of([&] {
+      if (op == "merge") {
+        json target = parse(text_of(row, "target"));
+        json source = parse(text_of(row, "source"));
+        if (row.find("mode")->number_value() == 1)
+          merge_or_update(target, source);
+        else
+          merge(target, source);
+        result = to_compact(target);
+        return;
+      }
+      json doc = parse(text_of(row, "doc"));
+      if (op == "at_key") {
+        result = to_compact(at_key(doc, text_of(row, "key")));
+      } else if (op == "at_index") {
+        // Positions arrive as host numbers; a negative one is out of range.
+        double index = row.find("index")->number_value();
+        result = to_compact(at_index(doc, static_cast<std::size_t>(
+                                              static_cast<int64_t>(index))));
+      } else if (op == "insert") {
+        std::string key = text_of(row, "key");
+        if (!doc.is_object())
+          throw not_an_object(key);
+        doc.insert_or_assign(key, parse(text_of(row, "value")));
+        result = to_compact(doc);
+      } else {
+        throw std::runtime_error("unknown op " + op);
+      }
+    });
+    if (has(row, "error"))
+      EXPECT_EQ(failure, text_of(row, "error")) << where;
+    else
+      EXPECT_EQ(failure + result, "(no error)" + text_of(row, "result")) << where;
+  }
+  report("members.jsonl", rows.size());
+}
+
+TEST(Golden, JsonPathRows) {
+  std::vector<json> rows = read_rows("jsonpath.jsonl");
+  std::size_t passed = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const json &row = rows[i];
+    std::string where = label("jsonpath.jsonl", i, row);
+    std::string result;
+    std::string failure = error_of([&] {
+      json doc = parse(text_of(row, "doc"));
+      if (text_of(row, "op") == "query") {
+        result = to_compact(jsonpath::json_query(doc, text_of(row, "path")));
+      } else {
+        jsonpath::json_replace(doc, text_of(row, "path"), parse(text_of(row, "value")));
+        result = to_compact(doc);
+      }
+    });
+    std::string expected = has(row, "error") ? text_of(row, "error")
+                                             : "(no error)" + text_of(row, "result");
+    std::string actual = has(row, "error") ? failure : failure + result;
+    EXPECT_EQ(actual, expected) << where;
+    passed += actual == expected;
+  }
+  std::cout << "[golden] jsonpath.jsonl: " << passed << " of " << rows.size()
+            << " rows pass\n";
+}

@@ -1,0 +1,84 @@
+// Every row of tests/data/golden/pointer.jsonl: get, has, add, replace and
+// remove on a document, with the result (compact text) or error expected.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "json/pointer.h"
+#include "json/reader.h"
+#include "json/writer.h"
+#include "support/test_data.h"
+
+using tovrik::json;
+namespace jsonpointer = tovrik::jsonpointer;
+
+namespace {
+
+std::string field(const json &row, const char *name) {
+  const json *v = row.find(name);
+  return v ? std::string(v->string_view()) : std::string();
+}
+
+// The row's outcome in the golden file's own terms: "result: ..." or
+// "error: ...".
+std::string expected_outcome(const json &row) {
+  if (const json *error = row.find("error"))
+    return "error: " + std::string(error->string_view());
+  const json &result = *row.find("result");
+  if (result.is_bool())
+    return std::string("result: ") + (result.bool_value() ? "true" : "false");
+  return "result: " + std::string(result.string_view());
+}
+
+std::string actual_outcome(const json &row) {
+  std::string op = field(row, "op");
+  std::string pointer = field(row, "pointer");
+  json doc = tovrik::parse(field(row, "doc"));
+  try {
+    if (op == "get")
+      return "result: " + tovrik::to_compact(jsonpointer::get(doc, pointer));
+    if (op == "has")
+      return std::string("result: ") +
+             (jsonpointer::contains(doc, pointer) ? "true" : "false");
+    json before = doc;
+    try {
+      if (op == "add")
+        jsonpointer::add(doc, pointer, tovrik::parse(field(row, "value")), true);
+      else if (op == "replace")
+        jsonpointer::replace(doc, pointer, tovrik::parse(field(row, "value")), true);
+      else if (op == "remove")
+        jsonpointer::remove(doc, pointer);
+      else
+        return "unknown op " + op;
+    } catch (const tovrik::jsonpointer_error &) {
+      if (doc != before)
+        return "document changed by a failed " + op;
+      throw;
+    }
+    return "result: " + tovrik::to_compact(doc);
+  } catch (const tovrik::jsonpointer_error &e) {
+    return std::string("error: ") + e.what();
+  }
+}
+
+} // namespace
+
+TEST(PointerGolden, EveryRow) {
+  std::istringstream lines(
+      tovrik::test::read_file(tovrik::test::data_path("golden/pointer.jsonl")));
+  std::string line;
+  int rows = 0, passed = 0;
+  while (std::getline(lines, line)) {
+    if (line.empty())
+      continue;
+    ++rows;
+    json row = tovrik::parse(line);
+    std::string expected = expected_outcome(row), actual = actual_outcome(row);
+    EXPECT_EQ(actual, expected) << line;
+    passed += actual == expected;
+  }
+  EXPECT_GT(rows, 0);
+  std::cout << "pointer golden rows: " << passed << " of " << rows << " pass\n";
+}

@@ -1,0 +1,76 @@
+// Writer behaviour beyond the golden rows: the double layout at its
+// boundaries, escapes, and documents nested far deeper than text allows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "json/writer.h"
+
+using namespace tovrik;
+
+TEST(Writer, DoubleLayout) {
+  const struct {
+    double value;
+    const char *text;
+  } cases[] = {
+      {0.0, "0.0"},
+      {-0.0, "0.0"},
+      {1.0, "1.0"},
+      {-2.5, "-2.5"},
+      {1e16, "10000000000000000.0"},
+      {1.5e16, "15000000000000000.0"},
+      {1e17, "1e+17"},
+      {1.2345678901234566e17, "1.2345678901234566e+17"},
+      {0.001, "0.001"},
+      {0.0001, "0.0001"},
+      {0.00001, "1e-05"},
+      {1.25e-5, "1.25e-05"},
+      {1e100, "1e+100"},
+      {1.7976931348623157e308, "1.7976931348623157e+308"},
+      {4.9406564584124654e-324, "5e-324"},
+      {std::numeric_limits<double>::infinity(), "null"},
+      {-std::numeric_limits<double>::infinity(), "null"},
+      {std::nan(""), "null"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(to_compact(json(c.value)), c.text) << c.value;
+}
+
+TEST(Writer, Escapes) {
+  EXPECT_EQ(to_compact(json(std::string("a\"b\\c/\b\f\n\r\t\x01\x1f\x7f\xc3\xa9", 16))),
+            "\"a\\\"b\\\\c/\\b\\f\\n\\r\\t\\u0001\\u001F\\u007F\xc3\xa9\"");
+  EXPECT_EQ(to_compact(json(std::string("\0", 1))), "\"\\u0000\"");
+  json o = json::make_object();
+  o.insert_or_assign("k\n", json(1));
+  EXPECT_EQ(to_pretty(o), "{\n    \"k\\n\": 1\n}");
+}
+
+TEST(Writer, BigIntegerStringsAreQuoted) {
+  json big(std::string_view("123456789012345678901234567890"), semantic_tag::bigint);
+  EXPECT_EQ(to_compact(big), "\"123456789012345678901234567890\"");
+}
+
+namespace {
+
+json nested_arrays(std::size_t depth) {
+  json root = json::make_array();
+  json *inner = &root;
+  for (std::size_t i = 1; i < depth; ++i)
+    inner = &inner->push_back(json::make_array());
+  return root;
+}
+
+} // namespace
+
+TEST(Writer, DeepDocumentsNeedNoDeepStack) {
+  const std::size_t depth = 100000;
+  std::string compact = to_compact(nested_arrays(depth));
+  EXPECT_EQ(compact, std::string(depth, '[') + std::string(depth, ']'));
+  // Pretty text grows with the square of the depth; a smaller depth shows
+  // the same walk.
+  std::string pretty = to_pretty(nested_arrays(2000));
+  EXPECT_EQ(pretty.compare(0, 7, "[\n    ["), 0);
+  EXPECT_EQ(pretty.back(), ']');
+}

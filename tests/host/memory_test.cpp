@@ -1,0 +1,39 @@
+// Control-rate opcodes must not grow host memory, however long they run.
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+
+#include "support/host.h"
+
+using tovrik::test::Host;
+
+TEST(Memory, ControlRateOutputsStayFlat) {
+  Host host;
+  ASSERT_TRUE(host.compile(R"(
+    instr 1
+      ih jsonloads "{\"a\": \"a text value\", \"l\": [\"x\", 1, [2]], \"o\": {\"k\": 1}}"
+      il jsonloads "[\"x\", \"y\", 1, [2], {\"z\": null}]"
+      kc timeinstk
+      S1 jsondumpsk ih
+      S2 jsondumpsk ih, 0
+      S3 jsongetvalk ih, "a"
+      S4 jsongetvalk ih, "o"
+      S5 jsongetvalk ih, 1
+      Sk[] jsonkeysk ih
+      Sa[] jsonarrvalk il
+      ka[] jsonarrval il
+      ks jsonsizek ih
+      Sv sprintfk "v%d", kc % 1000
+      jsoninsertvalk ih, "changing", Sv
+    endin
+  )")) << host.take_messages();
+  host.score("i 1 0 -1");
+  ASSERT_TRUE(host.run(2000));
+  auto before = mallinfo2().uordblks;
+  ASSERT_TRUE(host.run(20000));
+  auto after = mallinfo2().uordblks;
+  auto out = host.take_messages();
+  EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+  // Generous: a leak of one small block per period would be far larger.
+  EXPECT_LT(after, before + 64 * 1024) << before << " -> " << after;
+}
