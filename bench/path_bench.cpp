@@ -43,7 +43,7 @@ void evaluate_expression(benchmark::State &state, const PathCase &c) {
   auto expression = jsonpath::make_expression(c.expression);
   std::size_t selected = 0;
   for (auto _ : state) {
-    json result = expression.evaluate(doc);
+    json result = jsonpath::evaluate(expression, doc);
     selected = result.size();
     benchmark::DoNotOptimize(result);
   }
