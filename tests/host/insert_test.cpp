@@ -7,22 +7,17 @@
 using tovrik::test::has_init_error;
 using tovrik::test::has_perf_error;
 using tovrik::test::Host;
+using tovrik::test::no_error;
 using tovrik::test::orc_string;
 
 namespace {
 
-bool no_error(const std::string &out) {
-  return out.find("ERROR") == std::string::npos;
-}
-
 // Runs the lines on a document made from `text` (handle ih) and returns its
 // compact text afterwards.
-std::string after(Host &host, const std::string &text, const std::string &lines,
-                  std::string *messages = nullptr) {
+std::string after(Host &host, const std::string &text,
+                  const std::string &lines) {
   auto out = host.play("ih jsonloads " + orc_string(text) + "\n" + lines +
                        "\nSdoc_ jsondumps ih, 0\nchnset Sdoc_, \"doc\"\n");
-  if (messages)
-    *messages = out;
   EXPECT_TRUE(no_error(out)) << lines << ": " << out;
   return host.text_channel("doc");
 }

@@ -7,17 +7,10 @@
 using tovrik::test::has_init_error;
 using tovrik::test::has_perf_error;
 using tovrik::test::Host;
+using tovrik::test::no_error;
 using tovrik::test::orc_string;
 using tovrik::test::join_texts;
 using tovrik::test::print_texts_k;
-
-namespace {
-
-bool no_error(const std::string &out) {
-  return out.find("ERROR") == std::string::npos;
-}
-
-} // namespace
 
 TEST(Inspect, TypeAndSize) {
   struct Case {

@@ -7,13 +7,10 @@
 using tovrik::test::has_init_error;
 using tovrik::test::has_perf_error;
 using tovrik::test::Host;
+using tovrik::test::no_error;
 using tovrik::test::orc_string;
 
 namespace {
-
-bool no_error(const std::string &out) {
-  return out.find("ERROR") == std::string::npos;
-}
 
 constexpr const char *sample =
     R"({"b": "two", "a": 1, "n": null, "o": {"y": [1, "x"], "x": 2},)"

@@ -15,13 +15,10 @@
 using tovrik::test::has_init_error;
 using tovrik::test::has_perf_error;
 using tovrik::test::Host;
+using tovrik::test::no_error;
 using tovrik::test::orc_string;
 
 namespace {
-
-bool no_error(const std::string &out) {
-  return out.find("ERROR") == std::string::npos;
-}
 
 std::string file_text(const std::filesystem::path &path) {
   std::ifstream in(path, std::ios::binary);

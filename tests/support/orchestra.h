@@ -1,9 +1,15 @@
-// Orchestra lines the host tests share: host arrays shown as one text.
+// What the host tests share: orchestra lines (Csound strings, host arrays
+// shown as one text) and a check of the messages a run printed.
 #pragma once
 
 #include <string>
 
 namespace tovrik::test {
+
+// True when the host reported no error of any kind.
+inline bool no_error(const std::string &messages) {
+  return messages.find("ERROR") == std::string::npos;
+}
 
 // A Csound string literal holding the text exactly.
 inline std::string orc_string(const std::string &text) {
