@@ -1,5 +1,5 @@
 // Runs the golden rows in tests/data/golden against the engine: every row
-// of parse, encode, corpus and members must give exactly what it pins.
+// of parse, encode, corpus, members and jsonpath must give exactly what it pins.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "json/access.h"
+#include "json/jsonpath.h"
 #include "json/reader.h"
 #include "json/writer.h"
 #include "support/sha256.h"
@@ -210,4 +211,30 @@ TEST(Golden, MemberRows) {
       EXPECT_EQ(failure + result, "(no error)" + text_of(row, "result")) << where;
   }
   report("members.jsonl", rows.size());
+}
+
+TEST(Golden, JsonPathRows) {
+  std::vector<json> rows = read_rows("jsonpath.jsonl");
+  std::size_t passed = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const json &row = rows[i];
+    std::string where = label("jsonpath.jsonl", i, row);
+    std::string result;
+    std::string failure = error_of([&] {
+      json doc = parse(text_of(row, "doc"));
+      if (text_of(row, "op") == "query") {
+        result = to_compact(jsonpath::json_query(doc, text_of(row, "path")));
+      } else {
+        jsonpath::json_replace(doc, text_of(row, "path"), parse(text_of(row, "value")));
+        result = to_compact(doc);
+      }
+    });
+    std::string expected = has(row, "error") ? text_of(row, "error")
+                                             : "(no error)" + text_of(row, "result");
+    std::string actual = has(row, "error") ? failure : failure + result;
+    EXPECT_EQ(actual, expected) << where;
+    passed += actual == expected;
+  }
+  std::cout << "[golden] jsonpath.jsonl: " << passed << " of " << rows.size()
+            << " rows pass\n";
 }

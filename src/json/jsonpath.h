@@ -1,0 +1,59 @@
+// JSONPath: compiling an expression once and running it over documents.
+//
+// The dialect is Goessner's JSONPath with the extensions users rely on:
+// filters with arithmetic, comparisons, regular expressions and functions,
+// unions of any bracket items, the parent selector ^ and top-level function
+// calls. Compile errors are jsonpath_error, "<message> at line L and
+// column C"; a literal in a filter that is not valid JSON reports the
+// reader's message at the place where the literal ended.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "json/errors.h"
+#include "json/value.h"
+
+namespace tovrik::jsonpath {
+
+namespace detail {
+struct program;
+}
+
+// A compiled expression. Compiling allocates a handful of blocks (the
+// node tables and a shared string pool), never one per token.
+class expression {
+public:
+  expression();
+  explicit expression(std::unique_ptr<detail::program> program);
+  expression(expression &&) noexcept;
+  expression &operator=(expression &&) noexcept;
+  ~expression();
+
+  const detail::program &program() const { return *program_; }
+
+private:
+  std::unique_ptr<detail::program> program_;
+};
+
+expression make_expression(std::string_view text);
+
+// Every value the expression reaches, copied, in evaluation order,
+// duplicates kept. Empty array when nothing is selected.
+json evaluate(const expression &expr, const json &document);
+
+// Assigns new_value to every node the expression selects, each node once,
+// deepest and last paths first so that no assignment invalidates a node
+// still to be assigned. Values computed by the expression (a length, a
+// function result) are not nodes of the document and are left alone.
+void replace(const expression &expr, json &document, const json &new_value);
+
+inline json json_query(const json &document, std::string_view path) {
+  return evaluate(make_expression(path), document);
+}
+inline void json_replace(json &document, std::string_view path,
+                         const json &new_value) {
+  replace(make_expression(path), document, new_value);
+}
+
+} // namespace tovrik::jsonpath

@@ -1,0 +1,489 @@
+// Running a compiled JSONPath program. Paths are applied a step at a time
+// to the whole list of nodes reached so far (the same order as following
+// each node to the end before the next), over pointers into the document;
+// values are copied only when results are collected or a filter needs an
+// array of several nodes. Nothing here recurses on the depth of the
+// document.
+#include <algorithm>
+#include <deque>
+#include <stdexcept>
+#include <vector>
+
+#include "json/jsonpath.h"
+#include "json/jsonpath_functions.h"
+#include "json/jsonpath_program.h"
+
+namespace tovrik::jsonpath {
+
+namespace detail {
+namespace {
+
+// One pass may not hold more nodes than this; `$..*..*` over a large
+// document would otherwise take all memory.
+constexpr std::size_t max_nodes = std::size_t(1) << 24;
+
+enum class part : uint8_t { root, index, name };
+
+// Where a node sits: its parent's entry and the index or key that leads
+// from there. Kept only when the program needs paths.
+struct path_entry {
+  int32_t parent;
+  part kind;
+  std::size_t index;
+  std::string_view key;
+  const json *value;
+};
+
+struct item {
+  const json *value;
+  int32_t path;   // entry in the path table, or none
+  bool computed;  // a value made by the expression, not a document node
+};
+
+// An operand: a node or literal by reference, or a value of its own.
+struct operand {
+  const json *ref = nullptr;
+  json own;
+  const json &get() const { return ref ? *ref : own; }
+};
+
+operand owned(json v) {
+  operand o;
+  o.own = std::move(v);
+  return o;
+}
+
+bool parse_index(std::string_view text, int64_t &out) {
+  bool negative = !text.empty() && text[0] == '-';
+  if (negative)
+    text.remove_prefix(1);
+  if (text.empty() || text.size() > 18)
+    return false;
+  int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9')
+      return false;
+    value = value * 10 + (c - '0');
+  }
+  out = negative ? -value : value;
+  return true;
+}
+
+class evaluator {
+public:
+  evaluator(const program &prog, const json &root, bool track_paths)
+      : prog_(prog), root_(root), track_(track_paths || prog.uses_parent) {
+    if (track_)
+      paths_.push_back(path_entry{none, part::root, 0, {}, &root});
+  }
+
+  std::vector<item> run() {
+    std::vector<item> items{item{&root_, track_ ? 0 : none, false}};
+    select(prog_.top, items);
+    return items;
+  }
+
+  const path_entry &entry(int32_t i) const { return paths_[i]; }
+
+private:
+  static bool is_single(step_kind k) {
+    switch (k) {
+    case step_kind::wildcard:
+    case step_kind::slice:
+    case step_kind::descend:
+    case step_kind::union_of:
+    case step_kind::filter:
+      return false;
+    default:
+      return true;
+    }
+  }
+
+  item child(const item &parent, std::size_t index, const json &v) {
+    return item{&v, add_path(parent.path, part::index, index, {}, &v),
+                parent.computed};
+  }
+  item member(const item &parent, const json_member &m) {
+    return item{&m.value, add_path(parent.path, part::name, 0, m.key(), &m.value),
+                parent.computed};
+  }
+  int32_t add_path(int32_t parent, part kind, std::size_t index,
+                   std::string_view key, const json *v) {
+    if (!track_ || parent == none)
+      return none;
+    paths_.push_back(path_entry{parent, kind, index, key, v});
+    return static_cast<int32_t>(paths_.size() - 1);
+  }
+  const json *computed(json v) {
+    temps_.push_back(std::move(v));
+    return &temps_.back();
+  }
+
+  // Applies the chain from `first` to every item, in place.
+  void select(int32_t first, std::vector<item> &items) {
+    std::vector<item> next;
+    for (int32_t s = first; s != none; s = prog_.steps[s].next) {
+      next.clear();
+      for (const item &it : items)
+        apply(prog_.steps[s], it, next);
+      items.swap(next);
+    }
+  }
+
+  void push(std::vector<item> &out, const item &it) {
+    if (out.size() >= max_nodes)
+      throw std::runtime_error("JSONPath selects too many nodes");
+    out.push_back(it);
+  }
+
+  // Steps that reach at most one node.
+  bool single(const step &st, const item &it, item &out) {
+    const json &v = *it.value;
+    switch (st.kind) {
+    case step_kind::root:
+      out = item{&root_, track_ ? 0 : none, false};
+      return true;
+    case step_kind::current:
+      out = it;
+      return true;
+    case step_kind::name: {
+      std::string_view name = prog_.name(st);
+      if (v.is_object()) {
+        const json_member *m = find_member(v, name);
+        if (!m)
+          return false;
+        out = member(it, *m);
+        return true;
+      }
+      int64_t n = 0;
+      if (v.is_array() && parse_index(name, n)) {
+        return element(it, n, out);
+      }
+      if ((v.is_array() || v.is_string()) && name == "length") {
+        uint64_t length = v.is_array() ? v.size() : count_code_points(v.string_view());
+        out = item{computed(json(length)),
+                   add_path(it.path, part::name, 0, name, nullptr), true};
+        return true;
+      }
+      return false;
+    }
+    case step_kind::index:
+      return v.is_array() && element(it, st.start, out);
+    case step_kind::parent: {
+      int32_t p = it.path;
+      for (uint32_t i = 0; i < st.a && p != none; ++i)
+        p = paths_[p].parent;
+      if (p == none || !paths_[p].value)
+        return false;
+      out = item{paths_[p].value, p, it.computed};
+      return true;
+    }
+    case step_kind::index_expr:
+      return computed_member(st, it, out);
+    case step_kind::function:
+      out = item{computed(eval(static_cast<int32_t>(st.a), it).get()), none, true};
+      return true;
+    default:
+      return false;
+    }
+  }
+
+  bool element(const item &it, int64_t n, item &out) {
+    const json &v = *it.value;
+    int64_t size = static_cast<int64_t>(v.size());
+    if (n < 0)
+      n += size;
+    if (n < 0 || n >= size)
+      return false;
+    out = child(it, static_cast<std::size_t>(n), v[static_cast<std::size_t>(n)]);
+    return true;
+  }
+
+  static const json_member *find_member(const json &object, std::string_view key) {
+    const json_member *end = object.object_end();
+    const json_member *m = std::lower_bound(
+        object.object_begin(), end, key,
+        [](const json_member &x, std::string_view k) { return compare_keys(x.key(), k) < 0; });
+    return m != end && m->key() == key ? m : nullptr;
+  }
+
+  // [(expr)]: an index for arrays, a key for objects; one that names
+  // nothing is an error, as for any access by position or key.
+  bool computed_member(const step &st, const item &it, item &out) {
+    operand r = eval(static_cast<int32_t>(st.a), it);
+    const json &k = r.get();
+    const json &v = *it.value;
+    bool index = (k.is_uint64() || (k.is_int64() && k.int64_value() >= 0));
+    if (index && v.is_array()) {
+      uint64_t n = k.is_uint64() ? k.uint64_value() : uint64_t(k.int64_value());
+      if (n >= v.size())
+        throw json_runtime_error<std::out_of_range>("Invalid array subscript");
+      out = child(it, static_cast<std::size_t>(n), v[static_cast<std::size_t>(n)]);
+      return true;
+    }
+    if (k.is_string() && v.is_object()) {
+      const json_member *m = find_member(v, k.string_view());
+      if (!m)
+        throw key_not_found(k.string_view());
+      out = member(it, *m);
+      return true;
+    }
+    return false;
+  }
+
+  void apply(const step &st, const item &it, std::vector<item> &out) {
+    const json &v = *it.value;
+    switch (st.kind) {
+    case step_kind::wildcard:
+      if (v.is_array()) {
+        for (std::size_t i = 0; i < v.size(); ++i)
+          push(out, child(it, i, v[i]));
+      } else if (v.is_object()) {
+        for (const json_member *m = v.object_begin(); m != v.object_end(); ++m)
+          push(out, member(it, *m));
+      }
+      return;
+    case step_kind::slice:
+      if (v.is_array())
+        slice(st, it, out);
+      return;
+    case step_kind::descend:
+      descend(it, out);
+      return;
+    case step_kind::union_of: {
+      std::vector<item> part;
+      for (uint32_t i = 0; i < st.b; ++i) {
+        part.assign(1, it);
+        select(prog_.union_elements[st.a + i], part);
+        for (const item &p : part)
+          push(out, p);
+      }
+      return;
+    }
+    case step_kind::filter: {
+      int32_t expr = static_cast<int32_t>(st.a);
+      if (v.is_array()) {
+        for (std::size_t i = 0; i < v.size(); ++i) {
+          item c = child(it, i, v[i]);
+          if (is_true(eval(expr, c).get()))
+            push(out, c);
+        }
+      } else if (v.is_object()) {
+        for (const json_member *m = v.object_begin(); m != v.object_end(); ++m) {
+          item c = member(it, *m);
+          if (is_true(eval(expr, c).get()))
+            push(out, c);
+        }
+      }
+      return;
+    }
+    default: {
+      item next;
+      if (single(st, it, next))
+        push(out, next);
+      return;
+    }
+    }
+  }
+
+  // Python slice semantics, bounds clamped to the array.
+  void slice(const step &st, const item &it, std::vector<item> &out) {
+    const json &v = *it.value;
+    int64_t size = static_cast<int64_t>(v.size());
+    int64_t stride = st.stride;
+    auto resolve = [size](int64_t bound) {
+      if (bound < 0)
+        bound = bound < -size ? -size - 1 : bound + size;
+      return bound < size ? bound : size;
+    };
+    int64_t start = st.has_start ? resolve(st.start) : (stride > 0 ? 0 : size);
+    int64_t stop = st.has_stop ? resolve(st.stop) : (stride > 0 ? size : -1);
+    if (stride > 0) {
+      if (start < 0)
+        start = 0;
+      for (int64_t i = start; i < stop; i = i > INT64_MAX - stride ? stop : i + stride)
+        push(out, child(it, std::size_t(i), v[std::size_t(i)]));
+    } else {
+      if (start >= size)
+        start = size - 1;
+      if (stop < -1)
+        stop = -1;
+      for (int64_t i = start; i > stop; i = i < INT64_MIN - stride ? stop : i + stride)
+        if (i >= 0 && i < size)
+          push(out, child(it, std::size_t(i), v[std::size_t(i)]));
+    }
+  }
+
+  // The node and every container below it, depth first, in document
+  // order; scalars are not visited.
+  void descend(const item &it, std::vector<item> &out) {
+    std::vector<item> pending{it};
+    while (!pending.empty()) {
+      item n = pending.back();
+      pending.pop_back();
+      const json &v = *n.value;
+      if (v.is_array()) {
+        push(out, n);
+        for (std::size_t i = v.size(); i-- > 0;)
+          if (v[i].is_array() || v[i].is_object())
+            pending.push_back(child(n, i, v[i]));
+      } else if (v.is_object()) {
+        push(out, n);
+        for (const json_member *m = v.object_end(); m-- != v.object_begin();)
+          if (m->value.is_array() || m->value.is_object())
+            pending.push_back(member(n, *m));
+      }
+    }
+  }
+
+  // A path inside a filter: the node it reaches while every step reaches
+  // at most one (null when one reaches none), else an array of copies of
+  // everything reached.
+  operand eval_path(int32_t first, const item &current) {
+    item it = current;
+    for (int32_t s = first; s != none; s = prog_.steps[s].next) {
+      const step &st = prog_.steps[s];
+      if (!is_single(st.kind)) {
+        std::vector<item> items{it};
+        select(s, items);
+        json all = json::make_array(items.size());
+        for (const item &i : items)
+          all.push_back(*i.value);
+        return owned(std::move(all));
+      }
+      item next;
+      if (!single(st, it, next))
+        return operand{};
+      it = next;
+    }
+    operand o;
+    o.ref = it.value;
+    return o;
+  }
+
+  operand eval(int32_t n, const item &current) {
+    const node &nd = prog_.nodes[n];
+    switch (nd.kind) {
+    case op::literal: {
+      operand o;
+      o.ref = &prog_.literals[nd.a];
+      return o;
+    }
+    case op::path:
+      return eval_path(static_cast<int32_t>(nd.a), current);
+    case op::call: {
+      operand args[2];
+      const json *pointers[2] = {nullptr, nullptr};
+      int count = 0;
+      for (int32_t a = nd.lhs; a != none && count < 2; a = prog_.nodes[a].next_arg) {
+        args[count] = eval(a, current);
+        pointers[count] = &args[count].get();
+        ++count;
+      }
+      return owned(call_function(static_cast<function_id>(nd.a), pointers));
+    }
+    case op::negate:
+      return owned(negate(eval(nd.lhs, current).get()));
+    case op::not_:
+      return owned(json(!is_true(eval(nd.lhs, current).get())));
+    case op::regex: {
+      operand l = eval(nd.lhs, current);
+      const json &s = l.get();
+      return owned(json(s.is_string() && prog_.regexes[nd.a]->search(s.string_view())));
+    }
+    default:
+      break;
+    }
+    operand l = eval(nd.lhs, current);
+    operand r = eval(nd.rhs, current);
+    const json &a = l.get();
+    const json &b = r.get();
+    switch (nd.kind) {
+    case op::and_:
+      return is_true(a) ? std::move(r) : std::move(l);
+    case op::or_:
+      return is_true(a) ? std::move(l) : std::move(r);
+    case op::equal:
+      return owned(json(deep_equal(a, b)));
+    case op::not_equal:
+      return owned(json(!deep_equal(a, b)));
+    case op::less:
+    case op::less_equal:
+    case op::greater:
+    case op::greater_equal:
+      return owned(json(ordered(nd.kind, a, b)));
+    default:
+      return owned(arithmetic(nd.kind, a, b));
+    }
+  }
+
+  const program &prog_;
+  const json &root_;
+  bool track_;
+  std::vector<path_entry> paths_;
+  std::deque<json> temps_;
+};
+
+// Path order: parts compared from the root, a path before its extensions.
+int compare_paths(const evaluator &ev, const std::vector<int32_t> &a,
+                  const std::vector<int32_t> &b) {
+  std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const path_entry &x = ev.entry(a[i]), &y = ev.entry(b[i]);
+    if (x.kind != y.kind)
+      return x.kind < y.kind ? -1 : 1;
+    if (x.kind == part::index && x.index != y.index)
+      return x.index < y.index ? -1 : 1;
+    if (x.kind == part::name) {
+      int c = x.key.compare(y.key);
+      if (c != 0)
+        return c;
+    }
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+} // namespace
+} // namespace detail
+
+json evaluate(const expression &expr, const json &document) {
+  detail::evaluator ev(expr.program(), document, false);
+  std::vector<detail::item> items = ev.run();
+  json result = json::make_array(items.size());
+  for (const detail::item &it : items)
+    result.push_back(*it.value);
+  return result;
+}
+
+void replace(const expression &expr, json &document, const json &new_value) {
+  detail::evaluator ev(expr.program(), document, true);
+  std::vector<detail::item> items = ev.run();
+  struct target {
+    json *node;
+    std::vector<int32_t> path; // entries from the root
+  };
+  std::vector<target> targets;
+  targets.reserve(items.size());
+  for (const detail::item &it : items) {
+    if (it.computed || it.path == detail::none)
+      continue;
+    target t{const_cast<json *>(it.value), {}};
+    for (int32_t p = it.path; p != detail::none; p = ev.entry(p).parent)
+      t.path.push_back(p);
+    std::reverse(t.path.begin(), t.path.end());
+    targets.push_back(std::move(t));
+  }
+  // Deepest and last first: a node is assigned before any of its
+  // ancestors, so no assignment frees a node still to be assigned.
+  std::sort(targets.begin(), targets.end(), [&](const target &a, const target &b) {
+    return detail::compare_paths(ev, a.path, b.path) > 0;
+  });
+  auto same = [&](const target &a, const target &b) {
+    return detail::compare_paths(ev, a.path, b.path) == 0;
+  };
+  targets.erase(std::unique(targets.begin(), targets.end(), same), targets.end());
+  for (target &t : targets)
+    *t.node = new_value;
+}
+
+} // namespace tovrik::jsonpath

@@ -1,0 +1,42 @@
+// What filter operators and functions do with values. Wrong kinds of
+// operands give null or false, never an error: a filter over mixed data
+// simply does not select what it cannot compare.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "json/jsonpath_program.h"
+#include "json/value.h"
+
+namespace tovrik::jsonpath::detail {
+
+struct function_info {
+  const char *name;
+  function_id id;
+  uint32_t arity;
+};
+// nullptr for a name that is not a function.
+const function_info *find_function(std::string_view name);
+
+// false, null, "", [] and {} are false; everything else is true.
+bool is_true(const json &value) noexcept;
+// Deep equality, integers and doubles by value; iterative, so a deeply
+// nested value cannot exhaust the stack.
+bool deep_equal(const json &a, const json &b);
+
+// Unary minus; null unless a number.
+json negate(const json &value);
+// * / % + - on two numbers; integers stay integers and wrap around;
+// division by zero and the overflowing INT64_MIN / -1 give null.
+json arithmetic(op kind, const json &a, const json &b);
+// < <= > >= between two numbers or two strings; false otherwise.
+bool ordered(op kind, const json &a, const json &b);
+
+json call_function(function_id id, const json *const *args);
+
+// Number of code points in UTF-8 text.
+std::size_t count_code_points(std::string_view text) noexcept;
+
+} // namespace tovrik::jsonpath::detail

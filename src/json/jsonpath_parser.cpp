@@ -1,0 +1,853 @@
+// Compiling JSONPath text into a program. A recursive-descent reader over
+// the text, with the error texts and error positions users already know:
+// the position is where reading stopped, counted in bytes from 1.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "json/jsonpath.h"
+#include "json/jsonpath_functions.h"
+#include "json/jsonpath_program.h"
+#include "json/reader.h"
+#include "json/utf8.h"
+
+namespace tovrik::jsonpath {
+
+namespace detail {
+namespace {
+
+// Filters inside filters, parentheses, unary operators and operator chains
+// all nest evaluation; past this the expression is refused rather than
+// risking the host's stack.
+constexpr int max_nesting = 100;
+
+constexpr const char *syntax_error = "Syntax error";
+constexpr const char *expected_separator =
+    "Expected dot or left bracket separator";
+constexpr const char *expected_rbracket = "Expected ]";
+constexpr const char *expected_rparen = "Expected )";
+constexpr const char *invalid_number = "Invalid number";
+
+bool is_unquoted(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         (c >= '0' && c <= '9') || c == '_' || u > 127;
+}
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Integer text of an index or slice bound: optional '-', then decimal
+// digits, or octal after a leading 0. False when empty, malformed or
+// beyond 64 bits.
+bool to_integer(std::string_view text, int64_t &out) {
+  bool negative = !text.empty() && text[0] == '-';
+  if (negative)
+    text.remove_prefix(1);
+  if (text.empty())
+    return false;
+  unsigned base = (text.size() > 1 && text[0] == '0') ? 8 : 10;
+  uint64_t value = 0;
+  for (char c : text) {
+    unsigned digit = static_cast<unsigned>(c - '0');
+    if (digit >= base)
+      return false;
+    if (value > (UINT64_MAX - digit) / base)
+      return false;
+    value = value * base + digit;
+  }
+  if (negative) {
+    if (value > uint64_t(INT64_MAX) + 1)
+      return false;
+    out = static_cast<int64_t>(0 - value);
+  } else {
+    if (value > uint64_t(INT64_MAX))
+      return false;
+    out = static_cast<int64_t>(value);
+  }
+  return true;
+}
+
+// The description of a reader error, without the reader's own position.
+std::string reader_message(const ser_error &e) {
+  std::string text = e.what();
+  auto at = text.rfind(" at line ");
+  return at == std::string::npos ? text : text.substr(0, at);
+}
+
+class parser {
+public:
+  parser(std::string_view text, program &prog) : in_(text), prog_(prog) {
+    prog_.steps.reserve(16);
+    prog_.nodes.reserve(16);
+  }
+
+  void parse() {
+    skip_space();
+    if (eof())
+      fail("Unexpected EOF while parsing jsonpath expression");
+    chain top;
+    for (;;) {
+      char c = cur();
+      if (c == '$' || c == '@') {
+        advance();
+        top.add(prog_, new_step(c == '$' ? step_kind::root : step_kind::current));
+      } else {
+        std::string_view name = read_unquoted();
+        if (eof())
+          fail(syntax_error);
+        if (cur() != '(')
+          fail("Expected '$' or function expression");
+        top.add(prog_, function_step(name));
+      }
+      parse_steps(top);
+      skip_space();
+      if (eof())
+        break;
+    }
+    prog_.top = top.head;
+  }
+
+private:
+  // A chain being built: the first and the last step.
+  struct chain {
+    int32_t head = none, tail = none;
+    void add(program &prog, int32_t s) {
+      if (head == none)
+        head = s;
+      else
+        prog.steps[tail].next = s;
+      tail = s;
+      while (prog.steps[tail].next != none)
+        tail = prog.steps[tail].next;
+    }
+  };
+
+  struct nesting_guard {
+    parser &p;
+    explicit nesting_guard(parser &owner) : p(owner) {
+      if (++p.nesting_ > max_nesting)
+        p.fail("Expression nesting exceeds limit");
+    }
+    ~nesting_guard() { --p.nesting_; }
+  };
+
+  // ---- reading ----
+
+  bool eof() const { return pos_ >= in_.size(); }
+  char cur() const { return in_[pos_]; }
+  char peek(std::size_t ahead = 1) const {
+    return pos_ + ahead < in_.size() ? in_[pos_ + ahead] : '\0';
+  }
+  void advance() {
+    ++pos_;
+    ++column_;
+  }
+  void skip_space() {
+    while (!eof()) {
+      char c = cur();
+      if (c == ' ' || c == '\t') {
+        advance();
+      } else if (c == '\r' || c == '\n') {
+        ++pos_;
+        if (c == '\r' && !eof() && cur() == '\n')
+          ++pos_;
+        ++line_;
+        column_ = 1;
+      } else {
+        break;
+      }
+    }
+  }
+
+  [[noreturn]] void fail(const std::string &message) const {
+    throw jsonpath_error(message + " at line " + std::to_string(line_) +
+                         " and column " + std::to_string(column_));
+  }
+  void need_more() const {
+    if (eof())
+      fail(syntax_error);
+  }
+
+  std::string_view read_unquoted() {
+    std::size_t from = pos_;
+    while (!eof() && is_unquoted(cur()))
+      advance();
+    return in_.substr(from, pos_ - from);
+  }
+
+  uint32_t hex4() {
+    uint32_t cp = 0;
+    for (int i = 0; i < 4; ++i) {
+      need_more();
+      char c = cur();
+      uint32_t d;
+      if (c >= '0' && c <= '9')
+        d = static_cast<uint32_t>(c - '0');
+      else if (c >= 'a' && c <= 'f')
+        d = static_cast<uint32_t>(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F')
+        d = static_cast<uint32_t>(c - 'A' + 10);
+      else
+        fail("Invalid codepoint");
+      cp = cp * 16 + d;
+      advance();
+    }
+    return cp;
+  }
+
+  // A quoted string at the opening quote, escapes resolved, appended to
+  // the pool; returns its offset.
+  uint32_t read_quoted() {
+    char quote = cur();
+    advance();
+    uint32_t offset = static_cast<uint32_t>(prog_.strings.size());
+    std::string &out = prog_.strings;
+    for (;;) {
+      need_more();
+      char c = cur();
+      if (c == quote) {
+        advance();
+        return offset;
+      }
+      if (c != '\\') {
+        out.push_back(c);
+        advance();
+        continue;
+      }
+      advance();
+      need_more();
+      char e = cur();
+      switch (e) {
+      case '\\': case '/': case '"': case '\'':
+        out.push_back(e);
+        break;
+      case 'b': out.push_back('\b'); break;
+      case 'f': out.push_back('\f'); break;
+      case 'n': out.push_back('\n'); break;
+      case 'r': out.push_back('\r'); break;
+      case 't': out.push_back('\t'); break;
+      case 'u': {
+        advance();
+        uint32_t cp = hex4();
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+          need_more();
+          if (cur() != '\\')
+            fail("Invalid codepoint");
+          advance();
+          need_more();
+          if (cur() != 'u')
+            fail("Invalid codepoint");
+          advance();
+          uint32_t low = hex4();
+          if (low < 0xDC00 || low > 0xDFFF)
+            fail("Invalid codepoint");
+          cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        }
+        append_utf8(cp, out);
+        continue; // hex4 has moved past the digits
+      }
+      default:
+        fail("Illegal escaped character");
+      }
+      advance();
+    }
+  }
+
+  // ---- steps ----
+
+  int32_t new_step(step_kind kind) {
+    prog_.steps.push_back(step{});
+    prog_.steps.back().kind = kind;
+    return static_cast<int32_t>(prog_.steps.size() - 1);
+  }
+  int32_t name_step(uint32_t offset, uint32_t length) {
+    int32_t s = new_step(step_kind::name);
+    prog_.steps[s].a = offset;
+    prog_.steps[s].b = length;
+    return s;
+  }
+  int32_t name_step(std::string_view name) {
+    uint32_t offset = static_cast<uint32_t>(prog_.strings.size());
+    prog_.strings.append(name);
+    return name_step(offset, static_cast<uint32_t>(name.size()));
+  }
+  int32_t quoted_name_step() {
+    uint32_t offset = read_quoted();
+    return name_step(offset,
+                     static_cast<uint32_t>(prog_.strings.size() - offset));
+  }
+  // At the '(' after a function name.
+  int32_t function_step(std::string_view name) {
+    int32_t call = parse_call(name);
+    int32_t s = new_step(step_kind::function);
+    prog_.steps[s].a = static_cast<uint32_t>(call);
+    return s;
+  }
+
+  // Steps after a root or current node: dots, brackets and carets.
+  void parse_steps(chain &path) {
+    for (;;) {
+      skip_space();
+      if (eof())
+        return;
+      char c = cur();
+      if (c == '.') {
+        advance();
+        need_more();
+        if (cur() == '.') {
+          advance();
+          path.add(prog_, new_step(step_kind::descend));
+          parse_after_descend(path);
+        } else {
+          parse_member(path);
+        }
+      } else if (c == '[') {
+        advance();
+        path.add(prog_, parse_bracket());
+      } else if (c == '^') {
+        uint32_t depth = 0;
+        while (!eof() && cur() == '^') {
+          ++depth;
+          advance();
+        }
+        int32_t s = new_step(step_kind::parent);
+        prog_.steps[s].a = depth;
+        prog_.uses_parent = true;
+        path.add(prog_, s);
+      } else {
+        return;
+      }
+    }
+  }
+
+  // After a single dot.
+  void parse_member(chain &path) {
+    skip_space();
+    need_more();
+    char c = cur();
+    if (c == '*') {
+      advance();
+      path.add(prog_, new_step(step_kind::wildcard));
+    } else if (c == '\'' || c == '"') {
+      path.add(prog_, quoted_name_step());
+    } else if (c == '[' || c == '.') {
+      fail("Expected unquoted string, or single or double quoted string, or "
+           "index or '*'");
+    } else {
+      std::string_view name = read_unquoted();
+      if (!eof() && cur() == '(')
+        path.add(prog_, function_step(name));
+      else
+        path.add(prog_, name_step(name));
+    }
+  }
+
+  // After "..": what follows is applied to every container below.
+  void parse_after_descend(chain &path) {
+    if (eof())
+      return;
+    char c = cur();
+    if (c == '*') {
+      advance();
+      path.add(prog_, new_step(step_kind::wildcard));
+    } else if (c == '[') {
+      advance();
+      path.add(prog_, parse_bracket());
+    } else if (c == '\'' || c == '"') {
+      path.add(prog_, quoted_name_step());
+    } else if (c == '.') {
+      fail("Expected unquoted string, or single or double quoted string, or "
+           "index or '*'");
+    } else if (is_unquoted(c)) {
+      std::string_view name = read_unquoted();
+      if (!eof() && cur() == '(')
+        path.add(prog_, function_step(name));
+      else
+        path.add(prog_, name_step(name));
+    }
+  }
+
+  // After '['; returns the chain head of what the brackets select. One
+  // item stands for itself, several make a union.
+  int32_t parse_bracket() {
+    nesting_guard guard(*this);
+    const char *after_error = expected_rbracket;
+    int32_t item = parse_bracket_item(after_error);
+    if (end_of_item(after_error) == ']')
+      return item; // one item stands for itself
+    // A union: items of nested unions are collected aside, then appended
+    // to the element table as one contiguous run.
+    std::vector<int32_t> items{item};
+    for (;;) {
+      after_error = expected_rbracket;
+      items.push_back(parse_bracket_item(after_error));
+      if (end_of_item(after_error) == ']')
+        break;
+    }
+    uint32_t first = static_cast<uint32_t>(prog_.union_elements.size());
+    prog_.union_elements.insert(prog_.union_elements.end(), items.begin(),
+                                items.end());
+    int32_t s = new_step(step_kind::union_of);
+    prog_.steps[s].a = first;
+    prog_.steps[s].b = static_cast<uint32_t>(items.size());
+    return s;
+  }
+
+  // Consumes the ',' or ']' after a bracket item and returns it.
+  char end_of_item(const char *error) {
+    skip_space();
+    need_more();
+    char c = cur();
+    if (c != ',' && c != ']')
+      fail(error);
+    advance();
+    return c;
+  }
+
+  int32_t parse_bracket_item(const char *&after_error) {
+    skip_space();
+    need_more();
+    char c = cur();
+    switch (c) {
+    case '(': {
+      advance();
+      int32_t e = parse_expression();
+      skip_space();
+      need_more();
+      if (cur() != ')')
+        fail(expected_rparen);
+      advance();
+      int32_t s = new_step(step_kind::index_expr);
+      prog_.steps[s].a = static_cast<uint32_t>(e);
+      return s;
+    }
+    case '?': {
+      advance();
+      int32_t e = parse_expression();
+      after_error = expected_separator;
+      int32_t s = new_step(step_kind::filter);
+      prog_.steps[s].a = static_cast<uint32_t>(e);
+      return s;
+    }
+    case '*':
+      advance();
+      return new_step(step_kind::wildcard);
+    case '\'':
+    case '"':
+      return quoted_name_step();
+    case '$':
+    case '@': {
+      advance();
+      chain path;
+      path.add(prog_, new_step(c == '$' ? step_kind::root : step_kind::current));
+      parse_steps(path);
+      return path.head;
+    }
+    default:
+      if (c == ':' || c == '-' || is_digit(c))
+        return parse_index_or_slice();
+      fail("Expected index, single or double quoted name, expression, filter, "
+           "absolute ('$') path or relative ('@') path");
+    }
+  }
+
+  std::string_view read_integer() {
+    std::size_t from = pos_;
+    while (!eof() && (is_digit(cur()) || cur() == '-'))
+      advance();
+    return in_.substr(from, pos_ - from);
+  }
+
+  // The item is complete once ']' or ',' follows.
+  bool at_item_end() {
+    skip_space();
+    need_more();
+    return cur() == ']' || cur() == ',';
+  }
+
+  int64_t bound(std::string_view text) {
+    int64_t value = 0;
+    if (!to_integer(text, value))
+      fail(invalid_number);
+    return value;
+  }
+
+  int32_t parse_index_or_slice() {
+    std::string_view start = read_integer();
+    if (at_item_end()) {
+      int32_t s = new_step(step_kind::index);
+      prog_.steps[s].start = bound(start);
+      return s;
+    }
+    if (cur() != ':')
+      fail(expected_rbracket);
+    int32_t s = new_step(step_kind::slice);
+    if (!start.empty()) {
+      prog_.steps[s].has_start = true;
+      prog_.steps[s].start = bound(start);
+    }
+    advance();
+    skip_space();
+    std::string_view stop = read_integer();
+    if (!at_item_end()) {
+      if (cur() != ':')
+        fail(expected_rbracket);
+      advance();
+      skip_space();
+      std::string_view stride = read_integer();
+      if (!at_item_end())
+        fail(expected_rbracket);
+      if (!stride.empty()) {
+        prog_.steps[s].stride = bound(stride);
+        if (prog_.steps[s].stride == 0)
+          fail("Slice step cannot be zero");
+      }
+    }
+    if (!stop.empty()) {
+      prog_.steps[s].has_stop = true;
+      prog_.steps[s].stop = bound(stop);
+    }
+    return s;
+  }
+
+  // ---- filter expressions ----
+
+  int32_t new_node(op kind, int32_t lhs = none, int32_t rhs = none,
+                   uint32_t a = 0) {
+    uint32_t depth = 1;
+    if (lhs != none)
+      depth = std::max(depth, depths_[lhs] + 1);
+    if (rhs != none)
+      depth = std::max(depth, depths_[rhs] + 1);
+    if (depth > max_nesting)
+      fail("Expression nesting exceeds limit");
+    prog_.nodes.push_back(node{kind, a, lhs, rhs, none});
+    depths_.push_back(depth);
+    return static_cast<int32_t>(prog_.nodes.size() - 1);
+  }
+
+  static int binding(op kind) {
+    switch (kind) {
+    case op::or_: return 1;
+    case op::and_: return 2;
+    case op::equal: case op::not_equal: return 3;
+    case op::less: case op::less_equal: case op::greater:
+    case op::greater_equal: return 4;
+    case op::plus: case op::minus: return 5;
+    case op::multiply: case op::divide: case op::modulus: return 6;
+    case op::regex: return 7;
+    default: return 0;
+    }
+  }
+
+  // The binary operator at the current position, without consuming it;
+  // false at a character that ends an operand list. Fails on a character
+  // that can neither continue nor end the expression.
+  bool peek_operator(op &kind, std::size_t &length) {
+    length = 1;
+    char c = cur();
+    char n = peek();
+    switch (c) {
+    case '|':
+      if (n != '|') {
+        advance();
+        fail("Expected operator '||'");
+      }
+      kind = op::or_;
+      length = 2;
+      return true;
+    case '&':
+      if (n != '&') {
+        advance();
+        fail("Expected operator '&&'");
+      }
+      kind = op::and_;
+      length = 2;
+      return true;
+    case '=': {
+      advance();
+      skip_space();
+      need_more();
+      if (cur() == '=')
+        kind = op::equal;
+      else if (cur() == '~')
+        kind = op::regex;
+      else
+        fail(expected_separator);
+      length = 1; // the '=' is consumed already
+      return true;
+    }
+    case '!':
+      if (n != '=') {
+        advance();
+        fail("Expected comparator");
+      }
+      kind = op::not_equal;
+      length = 2;
+      return true;
+    case '<':
+    case '>':
+      if (n == '=') {
+        kind = c == '<' ? op::less_equal : op::greater_equal;
+        length = 2;
+      } else {
+        kind = c == '<' ? op::less : op::greater;
+      }
+      return true;
+    case '+': kind = op::plus; return true;
+    case '-': kind = op::minus; return true;
+    case '*': kind = op::multiply; return true;
+    case '/': kind = op::divide; return true;
+    case '%': kind = op::modulus; return true;
+    case ')': case ']': case ',':
+      return false;
+    default:
+      fail(expected_separator);
+    }
+  }
+
+  int32_t parse_expression(int min_binding = 1) {
+    nesting_guard guard(*this);
+    int32_t lhs = parse_unary();
+    for (;;) {
+      skip_space();
+      if (eof())
+        return lhs;
+      std::size_t mark_pos = pos_, mark_line = line_, mark_column = column_;
+      op kind;
+      std::size_t length;
+      if (!peek_operator(kind, length))
+        return lhs;
+      if (binding(kind) < min_binding) {
+        pos_ = mark_pos; // '=' may have been consumed while peeking
+        line_ = mark_line;
+        column_ = mark_column;
+        return lhs;
+      }
+      for (std::size_t i = 0; i < length; ++i)
+        advance();
+      if (kind == op::regex) {
+        lhs = new_node(op::regex, lhs, none, parse_regex());
+        continue;
+      }
+      int32_t rhs = parse_expression(binding(kind) + 1);
+      lhs = new_node(kind, lhs, rhs);
+    }
+  }
+
+  // After "=~": /pattern/ and flags.
+  uint32_t parse_regex() {
+    skip_space();
+    need_more();
+    if (cur() != '/')
+      fail("Invalid path filter, expected '/'");
+    advance();
+    std::string pattern;
+    for (;;) {
+      need_more();
+      char c = cur();
+      if (c == '/')
+        break;
+      if (c == '\\') {
+        advance();
+        need_more();
+        if (cur() != '/')
+          pattern.push_back('\\');
+        pattern.push_back(cur());
+      } else {
+        pattern.push_back(c);
+      }
+      advance();
+    }
+    advance();
+    bool ignore_case = false;
+    while (!eof() && cur() == 'i') {
+      ignore_case = true;
+      advance();
+    }
+    prog_.regexes.push_back(std::make_unique<regex>(pattern, ignore_case));
+    return static_cast<uint32_t>(prog_.regexes.size() - 1);
+  }
+
+  int32_t parse_unary() {
+    nesting_guard guard(*this);
+    skip_space();
+    need_more();
+    char c = cur();
+    if (c == '!') {
+      advance();
+      return new_node(op::not_, parse_unary());
+    }
+    if (c == '-' && !is_digit(peek())) {
+      advance();
+      return new_node(op::negate, parse_unary());
+    }
+    return parse_primary();
+  }
+
+  int32_t literal(json value) {
+    prog_.literals.push_back(std::move(value));
+    return new_node(op::literal, none, none,
+                    static_cast<uint32_t>(prog_.literals.size() - 1));
+  }
+
+  // JSON text of a literal, parsed by the JSON reader; its error is
+  // reported at the current position.
+  json parse_json(std::string_view text) {
+    try {
+      return tovrik::parse(text);
+    } catch (const ser_error &e) {
+      fail(reader_message(e));
+    }
+  }
+
+  int32_t parse_primary() {
+    char c = cur();
+    if (c == '$' || c == '@') {
+      advance();
+      chain path;
+      path.add(prog_, new_step(c == '$' ? step_kind::root : step_kind::current));
+      std::size_t first_node = prog_.nodes.size();
+      parse_steps(path);
+      uint32_t inner = 0;
+      for (std::size_t i = first_node; i < depths_.size(); ++i)
+        inner = std::max(inner, depths_[i]);
+      int32_t n = new_node(op::path, none, none, static_cast<uint32_t>(path.head));
+      depths_[n] = inner + 1;
+      if (depths_[n] > max_nesting)
+        fail("Expression nesting exceeds limit");
+      return n;
+    }
+    if (c == '(') {
+      advance();
+      int32_t e = parse_expression();
+      skip_space();
+      need_more();
+      if (cur() != ')')
+        fail(expected_rparen);
+      advance();
+      return e;
+    }
+    if (c == '\'' || c == '"') {
+      uint32_t offset = read_quoted();
+      json text(std::string_view(prog_.strings).substr(offset));
+      prog_.strings.resize(offset);
+      return literal(std::move(text));
+    }
+    if (is_digit(c) || c == '-') {
+      std::size_t from = pos_;
+      advance();
+      while (!eof()) {
+        char d = cur();
+        char before = in_[pos_ - 1];
+        bool exponent_sign = (d == '+' || d == '-') && (before == 'e' || before == 'E');
+        if (!(is_digit(d) || d == '.' || d == 'e' || d == 'E' || exponent_sign))
+          break;
+        advance();
+      }
+      return literal(parse_json(in_.substr(from, pos_ - from)));
+    }
+    if (c == '[' || c == '{') {
+      std::size_t length = json_extent();
+      json value = parse_json(in_.substr(pos_, length));
+      for (std::size_t i = 0; i < length; ++i)
+        advance();
+      return literal(std::move(value));
+    }
+    // A function name or a bare JSON word (true, false, null); the first
+    // character is taken whatever it is, so that stray text is reported by
+    // the JSON reader.
+    std::size_t from = pos_;
+    advance();
+    read_unquoted();
+    std::string_view word = in_.substr(from, pos_ - from);
+    if (!eof() && cur() == '(')
+      return parse_call(word);
+    return literal(parse_json(word));
+  }
+
+  // Length of the JSON array or object text starting here: up to its
+  // matching bracket, strings skipped; the rest of the input if unmatched.
+  std::size_t json_extent() const {
+    int depth = 0;
+    std::size_t i = pos_;
+    while (i < in_.size()) {
+      char c = in_[i++];
+      if (c == '"') {
+        while (i < in_.size() && in_[i] != '"')
+          i += in_[i] == '\\' ? 2 : 1;
+        ++i;
+      } else if (c == '[' || c == '{') {
+        ++depth;
+      } else if (c == ']' || c == '}') {
+        if (--depth == 0)
+          return i - pos_;
+      }
+    }
+    return in_.size() - pos_;
+  }
+
+  // At the '(' after a function name.
+  int32_t parse_call(std::string_view name) {
+    const function_info *f = find_function(name);
+    if (!f)
+      fail("Unknown function");
+    advance();
+    int32_t first = none, last = none;
+    uint32_t count = 0;
+    skip_space();
+    need_more();
+    if (cur() != ')') {
+      for (;;) {
+        int32_t arg = parse_expression();
+        ++count;
+        if (first == none)
+          first = arg;
+        else
+          prog_.nodes[last].next_arg = arg;
+        last = arg;
+        skip_space();
+        need_more();
+        if (cur() == ',') {
+          advance();
+          continue;
+        }
+        if (cur() == ')')
+          break;
+        fail("Expected comma or right parenthesis");
+      }
+    }
+    if (count != f->arity)
+      fail("Incorrect number of arguments");
+    advance();
+    int32_t n = new_node(op::call, first, none, static_cast<uint32_t>(f->id));
+    for (int32_t a = first; a != none; a = prog_.nodes[a].next_arg)
+      depths_[n] = std::max(depths_[n], depths_[a] + 1);
+    return n;
+  }
+
+  std::string_view in_;
+  program &prog_;
+  std::vector<uint32_t> depths_; // evaluation depth of each node
+  std::size_t pos_ = 0;
+  std::size_t line_ = 1, column_ = 1;
+  int nesting_ = 0;
+};
+
+} // namespace
+} // namespace detail
+
+expression make_expression(std::string_view text) {
+  auto prog = std::make_unique<detail::program>();
+  detail::parser(text, *prog).parse();
+  return expression(std::move(prog));
+}
+
+expression::expression() = default;
+expression::expression(std::unique_ptr<detail::program> program)
+    : program_(std::move(program)) {}
+expression::expression(expression &&) noexcept = default;
+expression &expression::operator=(expression &&) noexcept = default;
+expression::~expression() = default;
+
+} // namespace tovrik::jsonpath
