@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "json/value.h"
 #include "module/host.h"
+#include "json/value.h"
 
 namespace tovrik {
 
@@ -29,7 +29,7 @@ MYFLT json_to_number(const json &value);
 // is refilled every period keep its host block instead of taking a new one.
 // Lives in the opcode's zero-filled block.
 struct TextOutputCache {
-  char *data;          // the block last stored, or null
+  char *data;           // the block last stored, or null
   std::size_t capacity; // its size in bytes
 };
 

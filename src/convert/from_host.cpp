@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "json/errors.h"
 #include "store/session.h"
+#include "json/errors.h"
 
 namespace tovrik {
 namespace {

@@ -2,15 +2,13 @@
 // an output record is host memory: the host frees it with the variable.
 #include "convert/convert.h"
 
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
-#include "json/access.h"
-#include "json/writer.h"
 #include "store/session.h"
+#include "json/access.h"
+#include "json/c_number.h"
+#include "json/writer.h"
 
 namespace tovrik {
 namespace {
@@ -28,9 +26,9 @@ std::string_view text_view(const json &value, std::string &buffer) {
   return buffer;
 }
 
-// atof in the "C" locale, whatever locale the host has set.
+// atof in the "C" locale, whatever locale the host has set. Short texts are
+// terminated on the stack, so reading a number takes no heap block.
 double c_atof(std::string_view text) {
-  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
   char small[64];
   std::string large;
   const char *start;
@@ -42,7 +40,7 @@ double c_atof(std::string_view text) {
     large.assign(text.data(), text.size());
     start = large.c_str();
   }
-  return strtod_l(start, nullptr, c_locale);
+  return strtod_c(start, nullptr);
 }
 
 // What atof gives for the text of an element, without making the text:
@@ -137,8 +135,8 @@ void *prepare_output_array(CSOUND *host, ARRAYDAT &out, int32_t n) {
     CS_VARIABLE *description = out.arrayType->createVariable(host, nullptr);
     out.arrayMemberSize = description->memBlockSize;
   }
-  const std::size_t bytes =
-      static_cast<std::size_t>(n) * static_cast<std::size_t>(out.arrayMemberSize);
+  const std::size_t bytes = static_cast<std::size_t>(n) *
+                            static_cast<std::size_t>(out.arrayMemberSize);
   if (!out.data) {
     out.data = static_cast<MYFLT *>(host->Calloc(host, bytes));
     out.allocated = bytes;

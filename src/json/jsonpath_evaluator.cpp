@@ -22,15 +22,11 @@ namespace {
 // document would otherwise take all memory.
 constexpr std::size_t max_nodes = std::size_t(1) << 24;
 
-enum class part : uint8_t { root, index, name };
-
-// Where a node sits: its parent's entry and the index or key that leads
-// from there. Kept only when the program needs paths.
+// Where a node sits: its parent's entry and its depth. Kept only when the
+// program needs paths (the parent selector and replacement).
 struct path_entry {
   int32_t parent;
-  part kind;
-  std::size_t index;
-  std::string_view key;
+  uint32_t depth; // 0 for the root
   const json *value;
 };
 
@@ -74,7 +70,7 @@ public:
   evaluator(const program &prog, const json &root, bool track_paths)
       : prog_(prog), root_(root), track_(track_paths || prog.uses_parent) {
     if (track_)
-      paths_.push_back(path_entry{none, part::root, 0, {}, &root});
+      paths_.push_back(path_entry{none, 0, &root});
   }
 
   std::vector<item> run() {
@@ -99,19 +95,13 @@ private:
     }
   }
 
-  item child(const item &parent, std::size_t index, const json &v) {
-    return item{&v, add_path(parent.path, part::index, index, {}, &v),
-                parent.computed};
+  item child(const item &parent, const json &v) {
+    return item{&v, add_path(parent.path, &v), parent.computed};
   }
-  item member(const item &parent, const json_member &m) {
-    return item{&m.value, add_path(parent.path, part::name, 0, m.key(), &m.value),
-                parent.computed};
-  }
-  int32_t add_path(int32_t parent, part kind, std::size_t index,
-                   std::string_view key, const json *v) {
+  int32_t add_path(int32_t parent, const json *v) {
     if (!track_ || parent == none)
       return none;
-    paths_.push_back(path_entry{parent, kind, index, key, v});
+    paths_.push_back(path_entry{parent, paths_[parent].depth + 1, v});
     return static_cast<int32_t>(paths_.size() - 1);
   }
   const json *computed(json v) {
@@ -152,7 +142,7 @@ private:
         const json_member *m = find_member(v, name);
         if (!m)
           return false;
-        out = member(it, *m);
+        out = child(it, m->value);
         return true;
       }
       int64_t n = 0;
@@ -161,8 +151,7 @@ private:
       }
       if ((v.is_array() || v.is_string()) && name == "length") {
         uint64_t length = v.is_array() ? v.size() : count_code_points(v.string_view());
-        out = item{computed(json(length)),
-                   add_path(it.path, part::name, 0, name, nullptr), true};
+        out = item{computed(json(length)), add_path(it.path, nullptr), true};
         return true;
       }
       return false;
@@ -195,7 +184,7 @@ private:
       n += size;
     if (n < 0 || n >= size)
       return false;
-    out = child(it, static_cast<std::size_t>(n), v[static_cast<std::size_t>(n)]);
+    out = child(it, v[static_cast<std::size_t>(n)]);
     return true;
   }
 
@@ -218,14 +207,14 @@ private:
       uint64_t n = k.is_uint64() ? k.uint64_value() : uint64_t(k.int64_value());
       if (n >= v.size())
         throw json_runtime_error<std::out_of_range>("Invalid array subscript");
-      out = child(it, static_cast<std::size_t>(n), v[static_cast<std::size_t>(n)]);
+      out = child(it, v[static_cast<std::size_t>(n)]);
       return true;
     }
     if (k.is_string() && v.is_object()) {
       const json_member *m = find_member(v, k.string_view());
       if (!m)
         throw key_not_found(k.string_view());
-      out = member(it, *m);
+      out = child(it, m->value);
       return true;
     }
     return false;
@@ -237,10 +226,10 @@ private:
     case step_kind::wildcard:
       if (v.is_array()) {
         for (std::size_t i = 0; i < v.size(); ++i)
-          push(out, child(it, i, v[i]));
+          push(out, child(it, v[i]));
       } else if (v.is_object()) {
         for (const json_member *m = v.object_begin(); m != v.object_end(); ++m)
-          push(out, member(it, *m));
+          push(out, child(it, m->value));
       }
       return;
     case step_kind::slice:
@@ -264,13 +253,13 @@ private:
       int32_t expr = static_cast<int32_t>(st.a);
       if (v.is_array()) {
         for (std::size_t i = 0; i < v.size(); ++i) {
-          item c = child(it, i, v[i]);
+          item c = child(it, v[i]);
           if (is_true(eval(expr, c).get()))
             push(out, c);
         }
       } else if (v.is_object()) {
         for (const json_member *m = v.object_begin(); m != v.object_end(); ++m) {
-          item c = member(it, *m);
+          item c = child(it, m->value);
           if (is_true(eval(expr, c).get()))
             push(out, c);
         }
@@ -302,7 +291,7 @@ private:
       if (start < 0)
         start = 0;
       for (int64_t i = start; i < stop; i = i > INT64_MAX - stride ? stop : i + stride)
-        push(out, child(it, std::size_t(i), v[std::size_t(i)]));
+        push(out, child(it, v[std::size_t(i)]));
     } else {
       if (start >= size)
         start = size - 1;
@@ -310,7 +299,7 @@ private:
         stop = -1;
       for (int64_t i = start; i > stop; i = i < INT64_MIN - stride ? stop : i + stride)
         if (i >= 0 && i < size)
-          push(out, child(it, std::size_t(i), v[std::size_t(i)]));
+          push(out, child(it, v[std::size_t(i)]));
     }
   }
 
@@ -326,12 +315,12 @@ private:
         push(out, n);
         for (std::size_t i = v.size(); i-- > 0;)
           if (v[i].is_array() || v[i].is_object())
-            pending.push_back(child(n, i, v[i]));
+            pending.push_back(child(n, v[i]));
       } else if (v.is_object()) {
         push(out, n);
         for (const json_member *m = v.object_end(); m-- != v.object_begin();)
           if (m->value.is_array() || m->value.is_object())
-            pending.push_back(member(n, *m));
+            pending.push_back(child(n, m->value));
       }
     }
   }
@@ -424,25 +413,6 @@ private:
   std::deque<json> temps_;
 };
 
-// Path order: parts compared from the root, a path before its extensions.
-int compare_paths(const evaluator &ev, const std::vector<int32_t> &a,
-                  const std::vector<int32_t> &b) {
-  std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const path_entry &x = ev.entry(a[i]), &y = ev.entry(b[i]);
-    if (x.kind != y.kind)
-      return x.kind < y.kind ? -1 : 1;
-    if (x.kind == part::index && x.index != y.index)
-      return x.index < y.index ? -1 : 1;
-    if (x.kind == part::name) {
-      int c = x.key.compare(y.key);
-      if (c != 0)
-        return c;
-    }
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 } // namespace
 } // namespace detail
 
@@ -459,29 +429,25 @@ void replace(const expression &expr, json &document, const json &new_value) {
   detail::evaluator ev(expr.program(), document, true);
   std::vector<detail::item> items = ev.run();
   struct target {
+    uint32_t depth;
     json *node;
-    std::vector<int32_t> path; // entries from the root
   };
   std::vector<target> targets;
   targets.reserve(items.size());
-  for (const detail::item &it : items) {
-    if (it.computed || it.path == detail::none)
-      continue;
-    target t{const_cast<json *>(it.value), {}};
-    for (int32_t p = it.path; p != detail::none; p = ev.entry(p).parent)
-      t.path.push_back(p);
-    std::reverse(t.path.begin(), t.path.end());
-    targets.push_back(std::move(t));
-  }
-  // Deepest and last first: a node is assigned before any of its
-  // ancestors, so no assignment frees a node still to be assigned.
-  std::sort(targets.begin(), targets.end(), [&](const target &a, const target &b) {
-    return detail::compare_paths(ev, a.path, b.path) > 0;
+  for (const detail::item &it : items)
+    if (!it.computed && it.path != detail::none)
+      targets.push_back(target{ev.entry(it.path).depth, const_cast<json *>(it.value)});
+  // Deepest first: a node is assigned before any of its ancestors, so no
+  // assignment frees a node still to be assigned. Nodes in disjoint
+  // subtrees are independent, so this order gives the same document as
+  // assigning in descending path order. A node selected twice is
+  // assigned once.
+  std::sort(targets.begin(), targets.end(), [](const target &a, const target &b) {
+    return a.depth != b.depth ? a.depth > b.depth : a.node < b.node;
   });
-  auto same = [&](const target &a, const target &b) {
-    return detail::compare_paths(ev, a.path, b.path) == 0;
-  };
-  targets.erase(std::unique(targets.begin(), targets.end(), same), targets.end());
+  targets.erase(std::unique(targets.begin(), targets.end(),
+                            [](const target &a, const target &b) { return a.node == b.node; }),
+                targets.end());
   for (target &t : targets)
     *t.node = new_value;
 }

@@ -69,35 +69,9 @@ bool comparable(const json &a, const json &b) {
   return (a.is_number() && b.is_number()) || (a.is_string() && b.is_string());
 }
 
-// The integer value of text as the index reader takes it; false when it is
-// not one.
-bool text_to_integer(std::string_view text, json &out) {
-  bool negative = !text.empty() && text[0] == '-';
-  if (negative)
-    text.remove_prefix(1);
-  if (text.empty())
-    return false;
-  unsigned base = (text.size() > 1 && text[0] == '0') ? 8 : 10;
-  uint64_t value = 0;
-  for (char c : text) {
-    unsigned digit = static_cast<unsigned>(c - '0');
-    if (digit >= base || value > (UINT64_MAX - digit) / base)
-      return false;
-    value = value * base + digit;
-  }
-  if (!negative) {
-    out = json(value);
-    return true;
-  }
-  if (value > uint64_t(INT64_MAX) + 1)
-    return false;
-  out = json(static_cast<int64_t>(0 - value));
-  return true;
-}
-
 json text_to_number(std::string_view text) {
   json result;
-  if (text_to_integer(text, result))
+  if (integer_from_text(text, result))
     return result;
   std::string copy(text);
   char *end = nullptr;
@@ -144,6 +118,30 @@ json tokenize(const json &text, const json &pattern) {
 }
 
 } // namespace
+
+bool integer_from_text(std::string_view text, json &out) {
+  bool negative = !text.empty() && text[0] == '-';
+  if (negative)
+    text.remove_prefix(1);
+  if (text.empty())
+    return false;
+  unsigned base = (text.size() > 1 && text[0] == '0') ? 8 : 10;
+  uint64_t value = 0;
+  for (char c : text) {
+    unsigned digit = static_cast<unsigned>(c - '0');
+    if (digit >= base || value > (UINT64_MAX - digit) / base)
+      return false;
+    value = value * base + digit;
+  }
+  if (!negative) {
+    out = json(value);
+    return true;
+  }
+  if (value > uint64_t(INT64_MAX) + 1)
+    return false;
+  out = json(static_cast<int64_t>(0 - value));
+  return true;
+}
 
 const function_info *find_function(std::string_view name) {
   for (const auto &f : functions)

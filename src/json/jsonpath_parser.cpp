@@ -36,34 +36,15 @@ bool is_unquoted(char c) {
 }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Integer text of an index or slice bound: optional '-', then decimal
-// digits, or octal after a leading 0. False when empty, malformed or
-// beyond 64 bits.
+// An index or slice bound: an integer as integer_from_text reads it, in
+// the signed 64-bit range.
 bool to_integer(std::string_view text, int64_t &out) {
-  bool negative = !text.empty() && text[0] == '-';
-  if (negative)
-    text.remove_prefix(1);
-  if (text.empty())
+  json value;
+  if (!integer_from_text(text, value))
     return false;
-  unsigned base = (text.size() > 1 && text[0] == '0') ? 8 : 10;
-  uint64_t value = 0;
-  for (char c : text) {
-    unsigned digit = static_cast<unsigned>(c - '0');
-    if (digit >= base)
-      return false;
-    if (value > (UINT64_MAX - digit) / base)
-      return false;
-    value = value * base + digit;
-  }
-  if (negative) {
-    if (value > uint64_t(INT64_MAX) + 1)
-      return false;
-    out = static_cast<int64_t>(0 - value);
-  } else {
-    if (value > uint64_t(INT64_MAX))
-      return false;
-    out = static_cast<int64_t>(value);
-  }
+  if (value.is_uint64() && value.uint64_value() > uint64_t(INT64_MAX))
+    return false;
+  out = value.is_int64() ? value.int64_value() : static_cast<int64_t>(value.uint64_value());
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "json/reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -66,6 +67,33 @@ struct plain_table {
 };
 constexpr plain_table string_bytes;
 
+// The first byte at or after q that is not plain; `high` gathers the bytes
+// seen, so that their top bit tells whether any was not ASCII. Eight bytes
+// are judged at a time while eight remain.
+inline const char *skip_plain(const char *q, const char *end, uint64_t &high) {
+  constexpr uint64_t ones = 0x0101010101010101ull;
+  constexpr uint64_t tops = 0x8080808080808080ull;
+  while (end - q >= 8) {
+    uint64_t x;
+    std::memcpy(&x, q, 8);
+    uint64_t quote = x ^ (ones * '"');
+    uint64_t backslash = x ^ (ones * '\\');
+    // A byte is zero, or below 0x20, where its subtraction borrows into a
+    // top bit that the byte itself does not have.
+    uint64_t special = ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) |
+                       ((x - ones * 0x20) & ~x);
+    if (special & tops)
+      break;
+    high |= x;
+    q += 8;
+  }
+  while (q != end && string_bytes.plain[static_cast<unsigned char>(*q)]) {
+    high |= static_cast<unsigned char>(*q);
+    ++q;
+  }
+  return q;
+}
+
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Bytes the text may hold below 0x20 outside strings: tab, LF and CR.
@@ -94,55 +122,37 @@ const double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17,
                                       1e18, 1e19, 1e20, 1e21, 1e22};
 
-// Correctly rounded double of a literal already checked for syntax.
-double literal_to_double(const char *first, const char *last) {
-  // Fast path: at most 19 significant digits that fit 2^53, and a power of
-  // ten that is itself exact; one multiplication or division then rounds
-  // correctly.
-  const char *p = first;
-  bool negative = *p == '-';
-  if (negative)
-    ++p;
+// The digits of a number literal as the reader meets them: the first 19
+// significant ones as an integer, how many there were in all, and the
+// power of ten that scales them.
+struct decimal_digits {
   uint64_t mantissa = 0;
-  int digits = 0;
+  int significant = 0;
   int exponent = 0;
-  for (; p != last && is_digit(*p); ++p) {
-    if (digits < 19) {
-      mantissa = mantissa * 10 + uint64_t(*p - '0');
+
+  void add(char digit, bool in_fraction) {
+    if (significant < 19) {
+      mantissa = mantissa * 10 + uint64_t(digit - '0');
       if (mantissa != 0)
-        ++digits;
-    } else {
-      digits = 99;
-    }
-  }
-  if (p != last && *p == '.') {
-    for (++p; p != last && is_digit(*p); ++p) {
-      if (digits < 19) {
-        mantissa = mantissa * 10 + uint64_t(*p - '0');
-        if (mantissa != 0)
-          ++digits;
+        ++significant;
+      if (in_fraction)
         --exponent;
-      } else {
-        digits = 99;
-      }
+    } else {
+      significant = 20; // past exact: only the slow path reads the text
     }
   }
-  if (p != last) { // exponent
-    ++p;
-    bool exp_negative = *p == '-';
-    if (*p == '-' || *p == '+')
-      ++p;
-    int e = 0;
-    for (; p != last; ++p)
-      if (e < 100000)
-        e = e * 10 + (*p - '0');
-    exponent += exp_negative ? -e : e;
-  }
-  if (digits <= 19 && mantissa <= (uint64_t(1) << 53) && exponent >= -22 &&
-      exponent <= 22) {
-    double d = static_cast<double>(mantissa);
-    d = exponent < 0 ? d / exact_powers_of_ten[-exponent]
-                     : d * exact_powers_of_ten[exponent];
+};
+
+// Correctly rounded double of a literal already checked for syntax.
+double literal_to_double(const char *first, const char *last,
+                         const decimal_digits &digits, bool negative) {
+  // At most 2^53 scaled by an exact power of ten: one multiplication or
+  // division rounds correctly.
+  if (digits.significant <= 19 && digits.mantissa <= (uint64_t(1) << 53) &&
+      digits.exponent >= -22 && digits.exponent <= 22) {
+    double d = static_cast<double>(digits.mantissa);
+    d = digits.exponent < 0 ? d / exact_powers_of_ten[-digits.exponent]
+                            : d * exact_powers_of_ten[digits.exponent];
     return negative ? -d : d;
   }
   double d = 0;
@@ -215,6 +225,7 @@ private:
   json read_literal(const char *word, std::size_t length, json value);
 
   void open(bool is_object);
+  json_member *order_members(json_member *first, std::size_t n);
   json close();
   void place(json value);
 
@@ -226,6 +237,18 @@ private:
   std::vector<open_container> open_;
   std::vector<json> elements_;
   std::vector<json_member> members_;
+  struct member_key {
+    uint64_t prefix;
+    std::string_view key;
+    uint32_t index;
+  };
+  static bool before(const member_key &a, const member_key &b) {
+    if (a.prefix != b.prefix)
+      return a.prefix < b.prefix;
+    return compare_keys(a.key, b.key) < 0;
+  }
+  std::vector<member_key> keys_;        // of the object being closed
+  std::vector<json_member> reordered_; // its members in key order
   std::string text_; // a string being unescaped
   json root_;
 };
@@ -246,12 +269,19 @@ int reader::skip_space() {
     unsigned char c = static_cast<unsigned char>(*p_);
     if (c > ' ' && c != '/')
       return c;
-    if (c == ' ' || c == '\t')
+    if (c == ' ') {
+      // Indentation comes in runs of spaces: eight at a time.
       ++p_;
-    else if (c == '/')
+      uint64_t x;
+      while (end_ - p_ >= 8 && (std::memcpy(&x, p_, 8), x == 0x2020202020202020ull))
+        p_ += 8;
+    } else if (c == '\t') {
+      ++p_;
+    } else if (c == '/') {
       skip_comment();
-    else if (!take_line_break())
+    } else if (!take_line_break()) {
       fail(msg::illegal_control, p_);
+    }
   }
 }
 
@@ -357,22 +387,12 @@ void reader::validate(std::string_view s) const {
 // The view is valid until the next string is read.
 std::string_view reader::read_string() {
   const char *start = p_;
-  const char *q = p_;
-  bool ascii = true;
-  for (;;) {
-    while (q != end_ && string_bytes.plain[static_cast<unsigned char>(*q)]) {
-      ascii &= static_cast<unsigned char>(*q) < 0x80;
-      ++q;
-    }
-    if (q == end_) {
-      p_ = end_;
-      fail_eof();
-    }
-    if (*q != '"')
-      break;
+  uint64_t high = 0;
+  const char *q = skip_plain(p_, end_, high);
+  if (q != end_ && *q == '"') { // nothing to unescape
     p_ = q + 1;
     std::string_view s(start, static_cast<std::size_t>(q - start));
-    if (!ascii)
+    if (high & 0x8080808080808080ull)
       validate(s);
     return s;
   }
@@ -380,8 +400,7 @@ std::string_view reader::read_string() {
   text_.assign(start, q);
   for (;;) {
     const char *run = q;
-    while (q != end_ && string_bytes.plain[static_cast<unsigned char>(*q)])
-      ++q;
+    q = skip_plain(q, end_, high);
     text_.append(run, q);
     if (q == end_) {
       p_ = end_;
@@ -469,13 +488,14 @@ json reader::read_number() {
     if (!is_digit(*q))
       fail(msg::expected_value, q);
   }
+  decimal_digits digits;
   if (*q == '0') {
     ++q;
     if (q != end_ && is_digit(*q))
       fail(msg::leading_zero, q);
   } else {
-    while (q != end_ && is_digit(*q))
-      ++q;
+    for (; q != end_ && is_digit(*q); ++q)
+      digits.add(*q, false);
   }
   bool integer = true;
   if (q != end_ && *q == '.') {
@@ -484,50 +504,47 @@ json reader::read_number() {
       fail_eof();
     if (!is_digit(*q))
       fail(msg::invalid_number, q);
-    while (q != end_ && is_digit(*q))
-      ++q;
+    for (; q != end_ && is_digit(*q); ++q)
+      digits.add(*q, true);
   }
   if (q != end_ && (*q == 'e' || *q == 'E')) {
     integer = false;
     if (++q == end_)
       fail_eof();
+    bool exp_negative = *q == '-';
     if (*q == '+' || *q == '-') {
       if (++q == end_)
         fail_eof();
     }
     if (!is_digit(*q))
       fail(msg::expected_value, q);
-    while (q != end_ && is_digit(*q))
-      ++q;
+    int e = 0;
+    for (; q != end_ && is_digit(*q); ++q)
+      if (e < 100000)
+        e = e * 10 + (*q - '0');
+    digits.exponent += exp_negative ? -e : e;
   }
   if (q != end_ && !ends_number(*q))
     fail(msg::invalid_number, q);
   p_ = q;
 
   if (!integer)
-    return json(literal_to_double(first, q));
-  const char *d = first + (negative ? 1 : 0);
-  std::size_t n = static_cast<std::size_t>(q - d);
-  if (n <= 20) {
-    uint64_t magnitude = 0;
-    bool overflow = false;
-    for (const char *c = d; c != q; ++c) {
+    return json(literal_to_double(first, q, digits, negative));
+  uint64_t magnitude = digits.mantissa;
+  if (digits.significant > 19) { // 64 bits may still hold twenty digits
+    magnitude = 0;
+    for (const char *c = first + (negative ? 1 : 0); c != q; ++c) {
       uint64_t digit = uint64_t(*c - '0');
-      if (magnitude > (UINT64_MAX - digit) / 10) {
-        overflow = true;
-        break;
-      }
+      if (magnitude > (UINT64_MAX - digit) / 10)
+        return json(std::string_view(first, static_cast<std::size_t>(q - first)),
+                    semantic_tag::bigint);
       magnitude = magnitude * 10 + digit;
     }
-    if (!overflow) {
-      if (!negative)
-        return json(magnitude);
-      if (magnitude <= uint64_t(INT64_MAX))
-        return json(-static_cast<int64_t>(magnitude));
-      if (magnitude == uint64_t(INT64_MAX) + 1)
-        return json(INT64_MIN);
-    }
   }
+  if (!negative)
+    return json(magnitude);
+  if (magnitude <= uint64_t(INT64_MAX) + 1)
+    return json(static_cast<int64_t>(0 - magnitude));
   return json(std::string_view(first, static_cast<std::size_t>(q - first)),
               semantic_tag::bigint);
 }
@@ -559,14 +576,62 @@ void reader::open(bool is_object) {
   open_.push_back({is_object, first});
 }
 
+// Puts the members in key order, the first of equal keys first, and gives
+// where they now are: in place when they were in order already, else in
+// reordered_. Each key is looked at once here, which makes this cheaper
+// than leaving the order to object_from_unsorted.
+json_member *reader::order_members(json_member *first, std::size_t n) {
+  keys_.clear();
+  bool in_order = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string_view key = first[i].key();
+    // The first eight bytes as one number decide most comparisons.
+    uint64_t prefix = 0;
+    if (key.size() >= 8) {
+      std::memcpy(&prefix, key.data(), 8);
+      prefix = __builtin_bswap64(prefix);
+    } else {
+      for (char b : key)
+        prefix = prefix << 8 | static_cast<unsigned char>(b);
+      if (!key.empty())
+        prefix <<= 8 * (8 - key.size());
+    }
+    keys_.push_back({prefix, key, static_cast<uint32_t>(i)});
+    if (i > 0 && before(keys_[i], keys_[i - 1]))
+      in_order = false;
+  }
+  if (in_order)
+    return first;
+  if (n <= 32) { // insertion sort: small objects are the common case
+    for (std::size_t i = 1; i < n; ++i) {
+      member_key k = keys_[i];
+      std::size_t j = i;
+      for (; j > 0 && before(k, keys_[j - 1]); --j)
+        keys_[j] = keys_[j - 1];
+      keys_[j] = k;
+    }
+  } else {
+    std::stable_sort(keys_.begin(), keys_.end(), before);
+  }
+  // Members move by their bytes; the slots they leave become nulls.
+  reordered_.resize(n);
+  for (std::size_t i = 0; i < n; ++i)
+    std::memcpy(static_cast<void *>(&reordered_[i]), &first[keys_[i].index],
+                sizeof(json_member));
+  std::memset(static_cast<void *>(first), 0, n * sizeof(json_member));
+  return reordered_.data();
+}
+
 // Closes the innermost container (p_ at its bracket) and gives its value.
 json reader::close() {
   ++p_;
   open_container c = open_.back();
   open_.pop_back();
   if (c.is_object) {
-    json o = json::object_from_unsorted(members_.data() + c.first,
-                                        members_.data() + members_.size());
+    std::size_t n = members_.size() - c.first;
+    json_member *members = n ? order_members(members_.data() + c.first, n) : nullptr;
+    json o = json::object_from_unsorted(members, members + n);
+    reordered_.clear(); // nulls, or repeated keys that were dropped
     members_.resize(c.first);
     return o;
   }

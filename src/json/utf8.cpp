@@ -1,5 +1,7 @@
 #include "json/utf8.h"
 
+#include <cstring>
+
 namespace tovrik {
 
 namespace {
@@ -51,6 +53,14 @@ utf8_check check_utf8(const char *data, std::size_t size) noexcept {
   const uint8_t *s = reinterpret_cast<const uint8_t *>(data);
   std::size_t i = 0;
   while (i < size) {
+    if (size - i >= 8) { // ASCII eight bytes at a time
+      uint64_t x;
+      std::memcpy(&x, s + i, 8);
+      if (!(x & 0x8080808080808080ull)) {
+        i += 8;
+        continue;
+      }
+    }
     if (s[i] < 0x80) {
       ++i;
       continue;

@@ -88,7 +88,9 @@ void InsertTextPairs::on_init() {
   resolve();
   insert_pairs<text_member_to_json>(document(), in());
 }
-void InsertTextPairsK::on_perf() { insert_pairs<text_member_to_json>(document(), in()); }
+void InsertTextPairsK::on_perf() {
+  insert_pairs<text_member_to_json>(document(), in());
+}
 
 void InsertNumberPairs::on_init() {
   resolve();

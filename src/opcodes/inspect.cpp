@@ -39,7 +39,8 @@ void TypeCode::on_init() {
 
 void TypeName::on_init() {
   resolve();
-  write_text_output(host(), out().str_data(0), type_name(type_code(document())));
+  write_text_output(host(), out().str_data(0),
+                    type_name(type_code(document())));
 }
 
 void Keys::on_init() {

@@ -85,6 +85,8 @@ int create_temporary(const std::string &target, std::string &name) {
 } // namespace
 
 void save_file(const std::string &path, std::string_view text) {
+  if (path.empty())
+    cannot_open();
   const std::string target = follow_links(path);
   struct stat info;
   const bool exists = stat(target.c_str(), &info) == 0;
@@ -101,7 +103,8 @@ void save_file(const std::string &path, std::string_view text) {
   bool written = write_all(fd, text);
   if (exists)
     fchmod(fd, info.st_mode & 07777);
-  if (close(fd) != 0 || !written || rename(temporary.c_str(), target.c_str()) != 0) {
+  if (close(fd) != 0 || !written ||
+      rename(temporary.c_str(), target.c_str()) != 0) {
     unlink(temporary.c_str());
     cannot_write();
   }

@@ -1,9 +1,9 @@
 #include "text/text_opcodes.h"
 
-#include "json/access.h"
-#include "json/reader.h"
 #include "text/document_text.h"
 #include "text/save_file.h"
+#include "json/access.h"
+#include "json/reader.h"
 
 namespace tovrik {
 

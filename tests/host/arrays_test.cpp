@@ -7,10 +7,10 @@
 using tovrik::test::has_init_error;
 using tovrik::test::has_perf_error;
 using tovrik::test::Host;
-using tovrik::test::no_error;
-using tovrik::test::orc_string;
 using tovrik::test::join_numbers;
 using tovrik::test::join_texts;
+using tovrik::test::load;
+using tovrik::test::no_error;
 using tovrik::test::print_numbers_k;
 using tovrik::test::print_texts_k;
 
@@ -26,8 +26,8 @@ TEST(Arrays, Texts) {
   };
   Host host;
   for (const auto &c : cases) {
-    auto out = host.play(std::string("ih jsonloads ") + orc_string(c.text) + "\n" +
-                         "Sa[] jsonarrval ih\n" + join_texts("Sa", "out"));
+    auto out = host.play(load(c.text) + "Sa[] jsonarrval ih\n" +
+                         join_texts("Sa", "out"));
     EXPECT_TRUE(no_error(out)) << c.text << ": " << out;
     EXPECT_EQ(host.text_channel("out"), c.members) << c.text;
   }
@@ -42,13 +42,12 @@ TEST(Arrays, Numbers) {
       {R"([1, "2.5", "x", true, null])", "1|2.5|0|0|0|"},
       {R"(["1", 2, true, null, [3], "x"])", "1|2|0|0|0|0|"},
       {R"([" 3.5abc", "0x10", "1e3", "-7", {"a": 1}])", "3.5|16|1000|-7|0|"},
-      {"[18446744073709551615, -9007199254740993]",
-       "1.84467e+19|-9.0072e+15|"},
+      {"[18446744073709551615, -9007199254740993]", "1.84467e+19|-9.0072e+15|"},
   };
   Host host;
   for (const auto &c : cases) {
-    auto out = host.play(std::string("ih jsonloads ") + orc_string(c.text) + "\n" +
-                         "ia[] jsonarrval ih\n" + join_numbers("ia", "out"));
+    auto out = host.play(load(c.text) + "ia[] jsonarrval ih\n" +
+                         join_numbers("ia", "out"));
     EXPECT_TRUE(no_error(out)) << c.text << ": " << out;
     EXPECT_EQ(host.text_channel("out"), c.members) << c.text;
   }
@@ -57,10 +56,9 @@ TEST(Arrays, Numbers) {
 TEST(Arrays, NotAnArray) {
   Host host;
   for (const char *text : {R"({"a": 1})", R"("text")", "3"}) {
-    for (const char *line : {"Sa[] jsonarrval ih", "ia[] jsonarrval ih",
-                             "ia[] jsonarr ih"}) {
-      auto out = host.play(std::string("ih jsonloads ") + orc_string(text) + "\n" +
-                           line + "\n");
+    for (const char *line :
+         {"Sa[] jsonarrval ih", "ia[] jsonarrval ih", "ia[] jsonarr ih"}) {
+      auto out = host.play(load(text) + line + "\n");
       EXPECT_TRUE(has_init_error(out, "Cannot convert to vector"))
           << text << " " << line << ": " << out;
     }
@@ -75,7 +73,8 @@ TEST(Arrays, Handles) {
   auto out = host.play(R"(
     ih jsonloads "[5, \"a\", {\"x\": 1, \"y\": 2}]"
     ia[] jsonarr ih
-    )" + join_numbers("ia", "handles") + R"(
+    )" + join_numbers("ia", "handles") +
+                       R"(
     it0 jsontype ia[0]
     it1 jsontype ia[1]
     it2 jsontype ia[2]
@@ -117,7 +116,9 @@ TEST(Arrays, ControlRateFormsFillEveryPeriodOnly) {
     ka[] jsonarrval ih
     chnset lenarray(Sa), "initS"
     chnset lenarray(ka), "initk"
-    )" + print_texts_k("Sa", "S") + print_numbers_k("ka", "K"), 2);
+    )" + print_texts_k("Sa", "S") +
+                           print_numbers_k("ka", "K"),
+                       2);
   EXPECT_TRUE(no_error(out)) << out;
   EXPECT_EQ(host.channel("initS"), 2);
   EXPECT_EQ(host.channel("initk"), 4);

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "convert/convert.h"
-#include "json/errors.h"
 #include "support/host.h"
+#include "json/errors.h"
 
 using tovrik::json;
 using tovrik::TextOutputCache;
@@ -113,7 +113,8 @@ TEST_F(Conversions, OutputArrayKeepsAndOnlyGrowsItsBlock) {
 
 TEST_F(Conversions, RefilledTextMembersReleaseTheirOldText) {
   auto out = fresh_array<STRINGDAT>();
-  tovrik::json_to_text_array(cs, array_of({json("first"), json("second")}), out);
+  tovrik::json_to_text_array(cs, array_of({json("first"), json("second")}),
+                             out);
   auto *members = reinterpret_cast<STRINGDAT *>(out.data);
   tovrik::json_to_text_array(cs, array_of({json("third")}), out);
   members = reinterpret_cast<STRINGDAT *>(out.data);
@@ -123,9 +124,10 @@ TEST_F(Conversions, RefilledTextMembersReleaseTheirOldText) {
 
 TEST_F(Conversions, NumberMembersReadLikeAtof) {
   auto out = fresh_array<MYFLT>();
-  json a = array_of({json("1"), json(2), json(true), json(), array_of({json(1)}),
-                     json("x"), json(" 3.5abc"), json("0x1p3"), json(""),
-                     json(INFINITY), json(int64_t{-7})});
+  json a =
+      array_of({json("1"), json(2), json(true), json(), array_of({json(1)}),
+                json("x"), json(" 3.5abc"), json("0x1p3"), json(""),
+                json(INFINITY), json(int64_t{-7})});
   const MYFLT expected[] = {1, 2, 0, 0, 0, 0, 3.5, 8, 0, 0, -7};
   // A locale with a decimal comma must not change how texts are read.
   const char *previous = std::setlocale(LC_NUMERIC, nullptr);

@@ -7,8 +7,8 @@
 using tovrik::test::has_init_error;
 using tovrik::test::has_perf_error;
 using tovrik::test::Host;
+using tovrik::test::load;
 using tovrik::test::no_error;
-using tovrik::test::orc_string;
 
 namespace {
 
@@ -16,7 +16,7 @@ namespace {
 // compact text afterwards.
 std::string after(Host &host, const std::string &text,
                   const std::string &lines) {
-  auto out = host.play("ih jsonloads " + orc_string(text) + "\n" + lines +
+  auto out = host.play(load(text) + lines +
                        "\nSdoc_ jsondumps ih, 0\nchnset Sdoc_, \"doc\"\n");
   EXPECT_TRUE(no_error(out)) << lines << ": " << out;
   return host.text_channel("doc");
@@ -36,20 +36,23 @@ TEST(Insert, Values) {
       {"{}", R"(jsoninsertval ih, "s", "{\"a\":[true]}")",
        R"({"s":"{\"a\":[true]}"})"},
       {"{}", R"(jsoninsertval ih, "", 1)", R"({"":1.0})"},
-      {"{}", "jsoninsertval ih, \"c\", 1\njsoninsertval ih, \"a\", 2\n"
-             "jsoninsertval ih, \"b\", 3",
+      {"{}",
+       "jsoninsertval ih, \"c\", 1\njsoninsertval ih, \"a\", 2\n"
+       "jsoninsertval ih, \"b\", 3",
        R"({"a":2.0,"b":3.0,"c":1.0})"},
       {R"({"a": 1, "b": 2, "c": 3})",
        "iv[] fillarray 1, 2\njsoninsertval ih, \"b\", iv",
        R"({"a":1,"b":[1.0,2.0],"c":3})"},
       {"{}", "Sv[] fillarray \"x\", \"1\"\njsoninsertval ih, \"t\", Sv",
        R"({"t":["x","1"]})"},
-      {"{}", "ie jsonloads \"[]\"\niv[] jsonarrval ie\njsoninsertval ih, \"e\", iv",
+      {"{}",
+       "ie jsonloads \"[]\"\niv[] jsonarrval ie\njsoninsertval ih, \"e\", iv",
        R"({"e":[]})"},
       {"{}", "iv[][] init 2, 3\njsoninsertval ih, \"m\", iv",
        R"({"m":[0.0,0.0]})"},
       {"{}",
-       "Sk[] fillarray \"a\", \"b\", \"a\"\nSv[] fillarray \"1\", \"2\", \"3\"\n"
+       "Sk[] fillarray \"a\", \"b\", \"a\"\nSv[] fillarray \"1\", \"2\", "
+       "\"3\"\n"
        "jsoninsertval ih, Sk, Sv",
        R"({"a":"3","b":"2"})"},
       {"{}",
@@ -118,7 +121,8 @@ TEST(Insert, Errors) {
        "Sk[] fillarray \"a\", \"b\", \"c\"\niv[] fillarray 1, 2\n"
        "jsoninsertval ih, Sk, iv",
        "key and value arrays are not the same size", "{}"},
-      {"{}", "jsoninsert ih, \"k\", 99", "cannot obtain data from handle", "{}"},
+      {"{}", "jsoninsert ih, \"k\", 99", "cannot obtain data from handle",
+       "{}"},
       {"{}",
        "i1 jsoninit\ni2 jsoninit\ni3 jsoninit\njsondestroy i3\n"
        "ia[] fillarray i1, i2, i3\njsoninsert ih, \"k\", ia",
@@ -130,8 +134,8 @@ TEST(Insert, Errors) {
   for (const auto &c : cases) {
     // The document is kept in a global so that it can be read after the
     // failing instrument.
-    auto out = host.play(std::string("ih jsonloads ") + orc_string(c.document) + "\n" +
-                         "chnset ih, \"h\"\n" + c.lines + "\n");
+    auto out =
+        host.play(load(c.document) + "chnset ih, \"h\"\n" + c.lines + "\n");
     EXPECT_TRUE(has_init_error(out, c.error)) << c.lines << ": " << out;
     auto handle = std::to_string(static_cast<int>(host.channel("h")));
     host.play("S1 jsondumps " + handle + ", 0\nchnset S1, \"doc\"\n");
@@ -157,12 +161,14 @@ TEST(Insert, ControlRateFormsSetEveryPeriod) {
     jsoninsertvalk ih, "sa", Sa
     Sk[] fillarray "p", "q"
     jsoninsertvalk ih, Sk, kv
-  )", 3);
+  )",
+                       3);
   EXPECT_TRUE(no_error(out)) << out;
   // Nothing is set at init: the first period's dump shows an empty object.
   EXPECT_NE(out.find("P1 {}\n"), std::string::npos) << out;
   EXPECT_NE(
-      out.find(R"(P4 {"a":[3.0,0.0],"n":3.0,"p":3.0,"q":0.0,"s":"t3","sa":["x"]})"),
+      out.find(
+          R"(P4 {"a":[3.0,0.0],"n":3.0,"p":3.0,"q":0.0,"s":"t3","sa":["x"]})"),
       std::string::npos)
       << out;
 }

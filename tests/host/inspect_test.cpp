@@ -7,9 +7,9 @@
 using tovrik::test::has_init_error;
 using tovrik::test::has_perf_error;
 using tovrik::test::Host;
-using tovrik::test::no_error;
-using tovrik::test::orc_string;
 using tovrik::test::join_texts;
+using tovrik::test::load;
+using tovrik::test::no_error;
 using tovrik::test::print_texts_k;
 
 TEST(Inspect, TypeAndSize) {
@@ -35,10 +35,10 @@ TEST(Inspect, TypeAndSize) {
   };
   Host host;
   for (const auto &c : cases) {
-    auto out = host.play(std::string("ih jsonloads ") + orc_string(c.text) + "\n" +
-                         "icode jsontype ih\nchnset icode, \"code\"\n"
-                         "Sname jsontype ih\nchnset Sname, \"name\"\n"
-                         "isize jsonsize ih\nchnset isize, \"size\"\n");
+    auto out =
+        host.play(load(c.text) + "icode jsontype ih\nchnset icode, \"code\"\n"
+                                 "Sname jsontype ih\nchnset Sname, \"name\"\n"
+                                 "isize jsonsize ih\nchnset isize, \"size\"\n");
     EXPECT_TRUE(no_error(out)) << c.text << ": " << out;
     EXPECT_EQ(host.channel("code"), c.code) << c.text;
     EXPECT_EQ(host.text_channel("name"), c.name) << c.text;
@@ -59,8 +59,8 @@ TEST(Inspect, Keys) {
   };
   Host host;
   for (const auto &c : cases) {
-    auto out = host.play(std::string("ih jsonloads ") + orc_string(c.text) + "\n" +
-                         "Skeys[] jsonkeys ih\n" + join_texts("Skeys", "keys"));
+    auto out = host.play(load(c.text) + "Skeys[] jsonkeys ih\n" +
+                         join_texts("Skeys", "keys"));
     EXPECT_TRUE(no_error(out)) << c.text << ": " << out;
     EXPECT_EQ(host.text_channel("keys"), c.keys) << c.text;
   }
@@ -69,8 +69,7 @@ TEST(Inspect, Keys) {
 TEST(Inspect, KeysOfNonObjectFail) {
   Host host;
   for (const char *text : {"[1]", R"("text")"}) {
-    auto out = host.play(std::string("ih jsonloads ") + orc_string(text) + "\n" +
-                         "Skeys[] jsonkeys ih\n");
+    auto out = host.play(load(text) + "Skeys[] jsonkeys ih\n");
     EXPECT_TRUE(has_init_error(out, "Cannot convert to map")) << text << out;
   }
 }
@@ -83,13 +82,15 @@ TEST(Inspect, ControlRateFormsFollowTheDocument) {
     ksize jsonsizek ih
     chnset i(ksize), "init"
     Skeys[] jsonkeysk ih
-    )" + print_texts_k("Skeys", "K") + R"(
+    )" + print_texts_k("Skeys", "K") +
+                           R"(
     kc timeinstk
     printf "S%d %d\n", kc, kc, ksize
     if kc == 1 then
       jsoninsertvalk ih, "a", kc
     endif
-  )", 2);
+  )",
+                       2);
   EXPECT_TRUE(no_error(out)) << out;
   EXPECT_EQ(host.channel("init"), 42);
   EXPECT_NE(out.find("S1 1\n"), std::string::npos) << out;
@@ -108,16 +109,17 @@ TEST(Inspect, KeysEveryPeriodOfNonObjectFailsInPerformance) {
 TEST(Inspect, ControlRateFormsOfDestroyedDocument) {
   Host host;
   for (const char *line : {"ks jsonsizek ih", "Sk[] jsonkeysk ih"}) {
-    auto out = host.play(std::string("ih jsoninit\n") + line +
-                         "\njsondestroy ih\n");
+    auto out =
+        host.play(std::string("ih jsoninit\n") + line + "\njsondestroy ih\n");
     EXPECT_TRUE(has_perf_error(out, "object has been destroyed")) << out;
   }
 }
 
 TEST(Inspect, HandleErrors) {
   Host host;
-  for (const char *opcode : {"i1 jsontype", "S1 jsontype", "i1 jsonsize",
-                             "k1 jsonsizek", "S1[] jsonkeys", "S1[] jsonkeysk"}) {
+  for (const char *opcode :
+       {"i1 jsontype", "S1 jsontype", "i1 jsonsize", "k1 jsonsizek",
+        "S1[] jsonkeys", "S1[] jsonkeysk"}) {
     auto out = host.play(std::string(opcode) + " 77\n");
     EXPECT_TRUE(has_init_error(out, "cannot obtain data from handle"))
         << opcode << ": " << out;

@@ -7,8 +7,8 @@
 using tovrik::test::has_init_error;
 using tovrik::test::has_perf_error;
 using tovrik::test::Host;
+using tovrik::test::load;
 using tovrik::test::no_error;
-using tovrik::test::orc_string;
 
 namespace {
 
@@ -23,15 +23,15 @@ TEST(Members, TextByKey) {
     const char *key;
     const char *text;
   } cases[] = {
-      {"a", "1"},          {"b", "two"}, {"n", "null"},
-      {"o", R"({"x":2,"y":[1,"x"]})"}, {"s", " 3.5abc"},
-      {"z", ""},           {"w", "ab"},
+      {"a", "1"},       {"b", "two"},
+      {"n", "null"},    {"o", R"({"x":2,"y":[1,"x"]})"},
+      {"s", " 3.5abc"}, {"z", ""},
+      {"w", "ab"},
   };
   Host host;
   for (const auto &c : cases) {
-    auto out = host.play(std::string("ih jsonloads ") + orc_string(sample) + "\n" +
-                         "S1 jsongetval ih, \"" + c.key + "\"\n" +
-                         "chnset S1, \"out\"\n" + "ilen strlen S1\n" +
+    auto out = host.play(load(sample) + "S1 jsongetval ih, \"" + c.key +
+                         "\"\n" + "chnset S1, \"out\"\n" + "ilen strlen S1\n" +
                          "chnset ilen, \"len\"\n");
     EXPECT_TRUE(no_error(out)) << c.key << ": " << out;
     EXPECT_EQ(host.text_channel("out"), c.text) << c.key;
@@ -56,9 +56,8 @@ TEST(Members, NumberByKey) {
   };
   Host host;
   for (const auto &c : cases) {
-    auto out = host.play(std::string("ih jsonloads ") + orc_string(sample) + "\n" +
-                         "i1 jsongetval ih, \"" + c.key + "\"\n" +
-                         "chnset i1, \"out\"\n");
+    auto out = host.play(load(sample) + "i1 jsongetval ih, \"" + c.key +
+                         "\"\n" + "chnset i1, \"out\"\n");
     if (c.error) {
       EXPECT_TRUE(has_init_error(out, c.error)) << c.key << ": " << out;
     } else {
@@ -89,9 +88,8 @@ TEST(Members, ByPosition) {
   };
   Host host;
   for (const auto &c : cases) {
-    auto out = host.play(std::string("ih jsonloads ") + orc_string(c.text) + "\n" +
-                         "S1 jsongetval ih, " + c.position + "\n" +
-                         "chnset S1, \"out\"\n");
+    auto out = host.play(load(c.text) + "S1 jsongetval ih, " + c.position +
+                         "\n" + "chnset S1, \"out\"\n");
     if (c.error) {
       EXPECT_TRUE(has_init_error(out, c.error)) << c.text << c.position << out;
     } else {
@@ -111,7 +109,8 @@ TEST(Members, KeyAccessOnNonObject) {
                            "i1 jsonget ih, \"a\""}) {
     auto out = host.play(std::string("ih jsonloads \"[1]\"\n") + line + "\n");
     EXPECT_TRUE(has_init_error(
-        out, "Attempting to access a member of a value that is not an object: 'a'"))
+        out,
+        "Attempting to access a member of a value that is not an object: 'a'"))
         << line << ": " << out;
   }
 }
@@ -185,7 +184,8 @@ TEST(Members, ControlRateFormsReadEveryPeriod) {
       jsoninsertvalk ih, "a", kc
       jsoninsertvalk ih, "b", kc + 10
     endif
-  )", 2);
+  )",
+                       2);
   EXPECT_TRUE(no_error(out)) << out;
   EXPECT_EQ(host.text_channel("initS"), "untouched");
   EXPECT_EQ(host.channel("initk"), 42);
@@ -200,7 +200,8 @@ TEST(Members, ControlRateFailureIsReportedForItsPeriod) {
     kc timeinstk
     k1 jsongetvalk ih, kc - 1
     printf "P%d %g\n", kc, kc, k1
-  )", 2);
+  )",
+                       2);
   EXPECT_NE(out.find("P1 5\n"), std::string::npos) << out;
   EXPECT_TRUE(has_perf_error(out, "Invalid array subscript")) << out;
 }

@@ -15,8 +15,8 @@
 using tovrik::test::has_init_error;
 using tovrik::test::has_perf_error;
 using tovrik::test::Host;
+using tovrik::test::load;
 using tovrik::test::no_error;
-using tovrik::test::orc_string;
 
 namespace {
 
@@ -72,8 +72,8 @@ TEST(Text, ParseThenSerialise) {
   Host host;
   for (const auto &c : cases) {
     std::string flag = *c.flag ? std::string(", ") + c.flag : "";
-    auto out = host.play(std::string("ih jsonloads ") + orc_string(c.text) + "\n" +
-                         "S1 jsondumps ih" + flag + "\nchnset S1, \"out\"\n");
+    auto out = host.play(load(c.text) + "S1 jsondumps ih" + flag +
+                         "\nchnset S1, \"out\"\n");
     EXPECT_TRUE(no_error(out)) << c.text << ": " << out;
     EXPECT_EQ(host.text_channel("out"), c.expected) << c.text;
   }
@@ -92,7 +92,7 @@ TEST(Text, ParseErrors) {
   };
   Host host;
   for (const auto &c : cases) {
-    auto out = host.play(std::string("ih jsonloads ") + orc_string(c.text) + "\n");
+    auto out = host.play(load(c.text));
     EXPECT_TRUE(has_init_error(out, c.error)) << c.text << ": " << out;
   }
 }
@@ -135,7 +135,8 @@ TEST(Text, LoadFileFailureCreatesNoSlot) {
   Host host;
   for (const char *name : {"missing.json", "empty.json"}) {
     auto out = host.play("ih = -1\nih jsonload \"" + dir / name + "\"\n");
-    EXPECT_TRUE(has_init_error(out, "Failed to parse json stream: Source error"))
+    EXPECT_TRUE(
+        has_init_error(out, "Failed to parse json stream: Source error"))
         << name << ": " << out;
   }
   auto out = host.play("ih jsoninit\nchnset ih, \"h\"\n");
@@ -147,9 +148,11 @@ TEST(Text, DumpReplacesWholeFile) {
   std::string target = dir / "out.json";
   write_file(target, std::string(500, 'x'));
   Host host;
-  auto out = host.play("ih jsonloads " + orc_string(R"({"b": 1, "a": [true]})") + "\n"
-                       "jsondump ih, \"" + target + "\", 0\n"
-                       "jsondump ih, \"" + dir / "pretty.json" + "\"\n");
+  auto out =
+      host.play(load(R"({"b": 1, "a": [true]})") + "jsondump ih, \"" + target +
+                "\", 0\n"
+                "jsondump ih, \"" +
+                dir / "pretty.json" + "\"\n");
   EXPECT_TRUE(no_error(out)) << out;
   EXPECT_EQ(file_text(target), R"({"a":[true],"b":1})");
   EXPECT_EQ(file_text(dir / "pretty.json"),
@@ -166,18 +169,23 @@ TEST(Text, DumpThroughSymlinkReplacesTheRealFile) {
   std::filesystem::create_symlink(dir / "real.json", dir / "link.json");
   Host host;
   auto out = host.play("ih jsonloads \"[1]\"\n"
-                       "jsondump ih, \"" + dir / "link.json" + "\", 0\n");
+                       "jsondump ih, \"" +
+                       dir / "link.json" + "\", 0\n");
   EXPECT_TRUE(no_error(out)) << out;
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.json"));
   EXPECT_EQ(file_text(dir / "real.json"), "[1]");
 }
 
-TEST(Text, DumpToMissingDirectory) {
+TEST(Text, DumpWhereNoFileCanBeMade) {
   TempDir dir;
   Host host;
-  auto out = host.play("ih jsoninit\njsondump ih, \"" + dir / "no/such/x.json" +
-                       "\"\n");
-  EXPECT_TRUE(has_init_error(out, "could not open file for writing")) << out;
+  // A missing directory, no path at all, a directory.
+  for (const std::string &path :
+       {dir / "no/such/x.json", std::string(), dir.path.string()}) {
+    auto out = host.play("ih jsoninit\njsondump ih, \"" + path + "\"\n");
+    EXPECT_TRUE(has_init_error(out, "could not open file for writing"))
+        << path << ": " << out;
+  }
 }
 
 TEST(Text, DumpToFullDeviceReportsWriteFailure) {
@@ -187,7 +195,8 @@ TEST(Text, DumpToFullDeviceReportsWriteFailure) {
   std::filesystem::create_symlink("/dev/full", dir / "full.json");
   Host host;
   auto out = host.play("ih jsonloads \"[1, 2]\"\n"
-                       "jsondump ih, \"" + dir / "full.json" + "\"\n");
+                       "jsondump ih, \"" +
+                       dir / "full.json" + "\"\n");
   EXPECT_TRUE(has_init_error(out, "could not write file")) << out;
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "full.json"));
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
@@ -206,8 +215,9 @@ TEST(Text, FailedDumpKeepsTheOldFile) {
   small.rlim_cur = 64;
   setrlimit(RLIMIT_FSIZE, &small);
   auto out = host.play("ih jsoninit\n"
-                       "jsoninsertval ih, \"k\", \"" + std::string(200, 'v') +
-                       "\"\njsondump ih, \"" + target + "\"\n");
+                       "jsoninsertval ih, \"k\", \"" +
+                       std::string(200, 'v') + "\"\njsondump ih, \"" + target +
+                       "\"\n");
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, SIG_DFL);
   EXPECT_TRUE(has_init_error(out, "could not write file")) << out;
@@ -230,7 +240,8 @@ TEST(Text, DumpEveryPeriodShowsChangesFromTheNextPeriod) {
     if kc == 2 then
       jsoninsertvalk ih, "k", kc
     endif
-  )", 3);
+  )",
+                       3);
   EXPECT_TRUE(no_error(out)) << out;
   EXPECT_EQ(host.text_channel("init"), "untouched");
   EXPECT_NE(out.find("P1 {}\n"), std::string::npos) << out;
@@ -267,8 +278,7 @@ TEST(Text, Merge) {
   };
   Host host;
   for (const auto &c : cases) {
-    auto out = host.play(std::string("it jsonloads ") + orc_string(c.target) + "\n" +
-                         "is jsonloads " + orc_string(c.source) + "\n" +
+    auto out = host.play(load(c.target, "it") + load(c.source, "is") +
                          "jsonmerge it, is" + c.mode + "\n" +
                          "S1 jsondumps it, 0\nchnset S1, \"out\"\n" +
                          "S2 jsondumps is, 0\nchnset S2, \"source\"\n");
@@ -281,9 +291,8 @@ TEST(Text, Merge) {
 TEST(Text, MergeIntoItselfChangesNothing) {
   Host host;
   for (const char *mode : {"0", "1"}) {
-    auto out = host.play("ih jsonloads " + orc_string(R"({"a":[1],"b":2})") + "\n" +
-                         "jsonmerge ih, ih, " + mode +
-                         "\nS1 jsondumps ih, 0\nchnset S1, \"out\"\n");
+    auto out = host.play(load(R"({"a":[1],"b":2})") + "jsonmerge ih, ih, " +
+                         mode + "\nS1 jsondumps ih, 0\nchnset S1, \"out\"\n");
     EXPECT_TRUE(no_error(out)) << out;
     EXPECT_EQ(host.text_channel("out"), R"({"a":[1],"b":2})");
   }
@@ -305,8 +314,7 @@ TEST(Text, MergeErrors) {
   };
   Host host;
   for (const auto &c : cases) {
-    auto out = host.play(std::string("it jsonloads ") + orc_string(c.target) + "\n" +
-                         "is jsonloads " + orc_string(c.source) + "\n" +
+    auto out = host.play(load(c.target, "it") + load(c.source, "is") +
                          "jsonmerge it, is, " + c.mode + "\n");
     EXPECT_TRUE(has_init_error(out, c.error)) << c.target << ": " << out;
   }

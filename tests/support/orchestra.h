@@ -25,18 +25,29 @@ inline std::string orc_string(const std::string &text) {
   return quoted + "\"";
 }
 
+// The line that parses `text` into a new document with handle `handle`.
+inline std::string load(const std::string &text,
+                        const std::string &handle = "ih") {
+  return handle + " jsonloads " + orc_string(text) + "\n";
+}
+
 // Init-time lines joining the members of an S[] array into a string
 // channel, each member followed by "|".
 inline std::string join_texts(const std::string &array,
                               const std::string &channel) {
   return "Sjoin_ = \"\"\n"
          "ijoin_ = 0\n"
-         "while ijoin_ < lenarray(" + array + ") do\n"
-         "  Sjoin_ strcat Sjoin_, " + array + "[ijoin_]\n"
+         "while ijoin_ < lenarray(" +
+         array +
+         ") do\n"
+         "  Sjoin_ strcat Sjoin_, " +
+         array +
+         "[ijoin_]\n"
          "  Sjoin_ strcat Sjoin_, \"|\"\n"
          "  ijoin_ += 1\n"
          "od\n"
-         "chnset Sjoin_, \"" + channel + "\"\n";
+         "chnset Sjoin_, \"" +
+         channel + "\"\n";
 }
 
 // The same for an i[] array, each member printed with %g.
@@ -44,12 +55,17 @@ inline std::string join_numbers(const std::string &array,
                                 const std::string &channel) {
   return "Sjoin_ = \"\"\n"
          "ijoin_ = 0\n"
-         "while ijoin_ < lenarray(" + array + ") do\n"
-         "  Snum_ sprintf \"%g|\", " + array + "[ijoin_]\n"
+         "while ijoin_ < lenarray(" +
+         array +
+         ") do\n"
+         "  Snum_ sprintf \"%g|\", " +
+         array +
+         "[ijoin_]\n"
          "  Sjoin_ strcat Sjoin_, Snum_\n"
          "  ijoin_ += 1\n"
          "od\n"
-         "chnset Sjoin_, \"" + channel + "\"\n";
+         "chnset Sjoin_, \"" +
+         channel + "\"\n";
 }
 
 // Control-rate lines printing an S[] array every period as
@@ -58,13 +74,18 @@ inline std::string print_texts_k(const std::string &array,
                                  const std::string &tag) {
   return "Skjoin_ strcpyk \"\"\n"
          "kjoin_ = 0\n"
-         "while kjoin_ < lenarray:k(" + array + ") do\n"
-         "  Skjoin_ strcatk Skjoin_, " + array + "[kjoin_]\n"
+         "while kjoin_ < lenarray:k(" +
+         array +
+         ") do\n"
+         "  Skjoin_ strcatk Skjoin_, " +
+         array +
+         "[kjoin_]\n"
          "  Skjoin_ strcatk Skjoin_, \"|\"\n"
          "  kjoin_ += 1\n"
          "od\n"
          "kjoinp_ timeinstk\n"
-         "printf \"" + tag + " %s\\n\", kjoinp_, Skjoin_\n";
+         "printf \"" +
+         tag + " %s\\n\", kjoinp_, Skjoin_\n";
 }
 
 // The same for a k[] array.
@@ -72,13 +93,18 @@ inline std::string print_numbers_k(const std::string &array,
                                    const std::string &tag) {
   return "Skjoin_ strcpyk \"\"\n"
          "kjoin_ = 0\n"
-         "while kjoin_ < lenarray:k(" + array + ") do\n"
-         "  Sknum_ sprintfk \"%g|\", " + array + "[kjoin_]\n"
+         "while kjoin_ < lenarray:k(" +
+         array +
+         ") do\n"
+         "  Sknum_ sprintfk \"%g|\", " +
+         array +
+         "[kjoin_]\n"
          "  Skjoin_ strcatk Skjoin_, Sknum_\n"
          "  kjoin_ += 1\n"
          "od\n"
          "kjoinp_ timeinstk\n"
-         "printf \"" + tag + " %s\\n\", kjoinp_, Skjoin_\n";
+         "printf \"" +
+         tag + " %s\\n\", kjoinp_, Skjoin_\n";
 }
 
 } // namespace tovrik::test

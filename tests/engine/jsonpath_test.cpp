@@ -1,0 +1,175 @@
+// JSONPath beyond the golden rows: functions, arithmetic edges, limits and
+// documents too deep for recursion.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "json/jsonpath.h"
+#include "json/reader.h"
+#include "json/writer.h"
+
+using namespace tovrik;
+
+namespace {
+
+std::string query(const std::string &doc, const std::string &path) {
+  try {
+    return to_compact(jsonpath::json_query(parse(doc), path));
+  } catch (const std::exception &e) {
+    return std::string("error: ") + e.what();
+  }
+}
+
+struct Case {
+  const char *doc;
+  const char *path;
+  const char *expected;
+};
+
+void run(const Case *first, const Case *last) {
+  for (const Case *c = first; c != last; ++c)
+    EXPECT_EQ(query(c->doc, c->path), c->expected) << c->path << " on " << c->doc;
+}
+
+} // namespace
+
+TEST(JsonPath, Functions) {
+  const char *doc = R"({"n": [3, 1.5, -2], "s": "a,b,,c", "o": {"y": 1, "x": 2}, "w": ["b", "a"]})";
+  const Case cases[] = {
+      {doc, "sum($.n[*])", "[2.5]"},
+      {doc, "avg($.n[*])", "[0.8333333333333334]"},
+      {doc, "prod($.n[*])", "[-9.0]"},
+      {doc, "max($.n[*])", "[3]"},
+      {doc, "min($.n[*])", "[-2]"},
+      {doc, "max($.w)", R"(["b"])"},
+      {doc, "min($.s)", "[null]"},
+      {doc, "keys($.o)", R"([["x","y"]])"},
+      {doc, "length($.s)", "[6]"},
+      {doc, "count($.o)", "[2]"},
+      {doc, "length($.n[0])", "[null]"},
+      {doc, "tokenize($.s, ',')", R"([["a","b","","c"]])"},
+      {doc, "to_number('12')", "[12]"},
+      {doc, "to_number('-1.5')", "[-1.5]"},
+      {doc, "to_number('x')", "[null]"},
+      {doc, "abs($.n[2])", "[2]"},
+      {doc, "ceil($.n[1])", "[2.0]"},
+      {doc, "floor($.n[1])", "[1.0]"},
+      {doc, "$[?(contains(@, 'b'))]", R"(["a,b,,c",["b","a"]])"},
+      {doc, "$[?(starts_with(@, 'a,'))]", R"(["a,b,,c"])"},
+      {doc, "$[?(ends_with(@, ',c'))]", R"(["a,b,,c"])"},
+      {doc, "$.n[?(abs(@) > 1.5)]", "[3,-2]"},
+      {doc, "$.n.length()", "error: Incorrect number of arguments at line 1 and column 12"},
+      {doc, "$[?(nope(@))]", "error: Unknown function at line 1 and column 9"},
+  };
+  run(std::begin(cases), std::end(cases));
+}
+
+TEST(JsonPath, Arithmetic) {
+  const char *doc = R"([{"a": 9223372036854775807}, {"a": -9223372036854775808}, {"a": 7}, {"a": 2.5}])";
+  const Case cases[] = {
+      // Integers wrap around.
+      {doc, "$[?(@.a + 1 == -9223372036854775808)].a", "[9223372036854775807]"},
+      // Division by zero and INT64_MIN / -1 give null instead of a trap.
+      {doc, "$[?(@.a / 0 == null)].a", "[9223372036854775807,-9223372036854775808,7]"},
+      {doc, "$[?(@.a % 0 == null)].a", "[9223372036854775807,-9223372036854775808,7]"},
+      {doc, "$[?(@.a / -1 == null)].a", "[-9223372036854775808]"},
+      {doc, "$[?(@.a / 2 == 3)].a", "[7]"},
+      {doc, "$[?(@.a % 4 == 3)].a", "[9223372036854775807,7]"},
+      {doc, "$[?(@.a * 2 == 5)].a", "[2.5]"},
+      {doc, "$[?(-@.a == -7)].a", "[7]"},
+      {doc, "$[?(@.a + 'x')]", "[]"},
+      {doc, "$[?(@.a > 'x')]", "[]"},
+  };
+  run(std::begin(cases), std::end(cases));
+}
+
+TEST(JsonPath, Regex) {
+  const char *doc = R"(["Hello", "help", "yellow", 5])";
+  const Case cases[] = {
+      {doc, "$[?(@ =~ /^hel/)]", R"(["help"])"},
+      {doc, "$[?(@ =~ /^hel/i)]", R"(["Hello","help"])"},
+      {doc, "$[?(@ =~ /l\\/?o/)]", R"(["Hello","yellow"])"},
+      {doc, "$[?(@ =~ /(/)]", "error: missing closing parenthesis"},
+      {doc, "$[?(@ =~ 'x')]", "error: Invalid path filter, expected '/' at line 1 and column 10"},
+  };
+  run(std::begin(cases), std::end(cases));
+}
+
+TEST(JsonPath, CompileErrors) {
+  const Case cases[] = {
+      {"[]", "$[?(@.a ! 1)]", "error: Expected comparator at line 1 and column 10"},
+      {"[]", "$[?(@.a & 1)]", "error: Expected operator '&&' at line 1 and column 10"},
+      {"[]", "$[?(@.a | 1)]", "error: Expected operator '||' at line 1 and column 10"},
+      {"[]", "$['\\q']", "error: Illegal escaped character at line 1 and column 5"},
+      {"[]", "$['\\u12g4']", "error: Invalid codepoint at line 1 and column 8"},
+      {"[]", "$[08]", "error: Invalid number at line 1 and column 5"},
+      {"[]", "$[?(length(@ @))]", "error: Expected dot or left bracket separator at line 1 and column 14"},
+      {"[]", "$[?(length(@]", "error: Expected comma or right parenthesis at line 1 and column 13"},
+      {"[]", "$[?((@.a]", "error: Expected ) at line 1 and column 9"},
+      {"[]", "   ", "error: Unexpected EOF while parsing jsonpath expression at line 1 and column 4"},
+      {"[]", "$['a", "error: Syntax error at line 1 and column 5"},
+  };
+  run(std::begin(cases), std::end(cases));
+}
+
+TEST(JsonPath, Selectors) {
+  const char *doc = R"({"a": [10, 20, 30], "b": {"c": "héllo"}})";
+  const Case cases[] = {
+      {doc, "$.a['1']", "[20]"},
+      {doc, "$.a['-1']", "[30]"},
+      {doc, "$.b.c.length", "[5]"},
+      {doc, "$.a[(@.length - 3)]", "[10]"},
+      {doc, "$.a[(@.length)]", "error: Invalid array subscript"},
+      {doc, "$.b[('c')]", R"(["héllo"])"},
+      {doc, "$.a[0]^", "[[10,20,30]]"},
+      {doc, "$.a[0]^^.b.c", R"(["héllo"])"},
+      {doc, "$.a[@.x, 0]", "[10]"},
+      {doc, "$[?(@.c)].c", R"(["héllo"])"},
+  };
+  run(std::begin(cases), std::end(cases));
+}
+
+TEST(JsonPath, ReplaceAssignsEachNodeOnceDeepestFirst) {
+  json doc = parse(R"({"a": {"b": [1, 2]}, "c": 3})");
+  jsonpath::json_replace(doc, "$..*", json("x"));
+  EXPECT_EQ(to_compact(doc), R"({"a":"x","c":"x"})");
+  doc = parse("[1, 2, 3]");
+  jsonpath::json_replace(doc, "$[0,0,-3,1]", json(int64_t(9)));
+  EXPECT_EQ(to_compact(doc), "[9,9,3]");
+  doc = parse("[[1, 2], [3]]");
+  jsonpath::json_replace(doc, "$[*][?(@ > 1)]^", json(false));
+  EXPECT_EQ(to_compact(doc), "[false,false]");
+}
+
+TEST(JsonPath, DeepDocumentsAndExpressions) {
+  constexpr int depth = 100000;
+  json doc = json::make_array();
+  for (int i = 0; i < depth; ++i) {
+    json outer = json::make_array();
+    outer.push_back(std::move(doc));
+    doc = std::move(outer);
+  }
+  EXPECT_EQ(to_compact(jsonpath::json_query(doc, "$..[?(@ == 1)]")), "[]");
+  EXPECT_EQ(jsonpath::json_query(doc, "$[?(@ == @)]").size(), 1u);
+  jsonpath::json_replace(doc, "$..[0]", json(true));
+  EXPECT_EQ(to_compact(doc), "[true]");
+
+  std::string nested = "$[?(" + std::string(1000, '(') + "1" + std::string(1000, ')') + ")]";
+  EXPECT_NE(query("[1]", nested).find("Expression nesting exceeds limit"), std::string::npos);
+  std::string chain = "$[?(1";
+  for (int i = 0; i < 1000; ++i)
+    chain += "+1";
+  EXPECT_NE(query("[1]", chain + ")]").find("Expression nesting exceeds limit"), std::string::npos);
+  EXPECT_NE(query("[1]", "$[?(" + std::string(1000, '!') + "@)]").find("nesting"), std::string::npos);
+}
+
+TEST(JsonPath, HostileRegexFailsInsteadOfHanging) {
+  json doc = json::make_array();
+  doc.push_back(json(std::string(1 << 20, 'a') + "b"));
+  try {
+    json r = jsonpath::json_query(doc, "$[?(@ =~ /^(a+)+$/)]");
+    EXPECT_EQ(r.size(), 0u);
+  } catch (const std::runtime_error &e) {
+    EXPECT_NE(std::string(e.what()).find("match"), std::string::npos) << e.what();
+  }
+}

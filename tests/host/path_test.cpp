@@ -1,0 +1,128 @@
+// JSONPath query and replace, in a real host.
+#include <gtest/gtest.h>
+
+#include "support/host.h"
+#include "support/orchestra.h"
+
+using tovrik::test::has_init_error;
+using tovrik::test::has_perf_error;
+using tovrik::test::Host;
+using tovrik::test::orc_string;
+
+namespace {
+
+bool no_error(const std::string &out) {
+  return out.find("ERROR") == std::string::npos;
+}
+
+constexpr const char *sample = R"({"a": [1, {"b": 2}, "c"], "d": {"b": 3}})";
+
+// Runs the lines on a document made from `text` (handle ih), then dumps the
+// handle named by `result` compactly.
+std::string dump_after(Host &host, const std::string &text,
+                       const std::string &lines, const std::string &result) {
+  auto out = host.play("ih jsonloads " + orc_string(text) + "\n" + lines +
+                       "\nSdoc_ jsondumps " + result + ", 0\nchnset Sdoc_, \"doc\"\n");
+  EXPECT_TRUE(no_error(out)) << lines << ": " << out;
+  return host.text_channel("doc");
+}
+
+} // namespace
+
+TEST(Path, Query) {
+  struct Case {
+    const char *path;
+    const char *expected;
+  } cases[] = {
+      {"$..b", "[2,3]"},
+      {"$.a[?(@.b > 1)]", R"([{"b":2}])"},
+      {"$.missing", "[]"},
+      {"$", R"([{"a":[1,{"b":2},"c"],"d":{"b":3}}])"},
+      {"$.a[-1]", R"(["c"])"},
+  };
+  Host host;
+  for (const auto &c : cases)
+    EXPECT_EQ(dump_after(host, sample, std::string("iq jsonpath ih, ") +
+                                           orc_string(c.path), "iq"),
+              c.expected)
+        << c.path;
+}
+
+TEST(Path, QueryCopiesAndLeavesTheSourceAlone) {
+  Host host;
+  EXPECT_EQ(dump_after(host, sample,
+                       "iq jsonpath ih, \"$.d\"\n"
+                       "jsonpathrplval iq, \"$[0].b\", \"x\"",
+                       "ih"),
+            R"({"a":[1,{"b":2},"c"],"d":{"b":3}})");
+}
+
+TEST(Path, Replace) {
+  struct Case {
+    const char *lines;
+    const char *expected;
+  } cases[] = {
+      {R"(jsonpathrplval ih, "$..b", "x")", R"({"a":[1,{"b":"x"},"c"],"d":{"b":"x"}})"},
+      {R"(jsonpathrplval ih, "$", "{}")", R"("{}")"},
+      {R"(jsonpathrplval ih, "$", 2)", "2.0"},
+      {R"(jsonpathrplval ih, "$.d.b", 0.1)", R"({"a":[1,{"b":2},"c"],"d":{"b":0.10000000149011612}})"},
+      {R"(jsonpathrplval ih, "$.d.b", 16777217)", R"({"a":[1,{"b":2},"c"],"d":{"b":16777216.0}})"},
+      {R"(jsonpathrplval ih, "$.d.b", 1e300)", R"({"a":[1,{"b":2},"c"],"d":{"b":null}})"},
+      {R"(jsonpathrplval ih, "$.nothing", "x")", R"({"a":[1,{"b":2},"c"],"d":{"b":3}})"},
+      {R"(jsonpathrplval ih, "$.a.length", "x")", R"({"a":[1,{"b":2},"c"],"d":{"b":3}})"},
+  };
+  Host host;
+  for (const auto &c : cases)
+    EXPECT_EQ(dump_after(host, sample, c.lines, "ih"), c.expected) << c.lines;
+}
+
+TEST(Path, FaultyExpressionAllocatesNoHandle) {
+  struct Case {
+    const char *lines;
+    const char *error;
+  } cases[] = {
+      {R"x(iq jsonpath ih, "$[?(@.a==1)")x", "Syntax error at line 1 and column 12"},
+      {R"x(iq jsonpath ih, "$.a[0:3:0]")x", "Slice step cannot be zero at line 1 and column 10"},
+      {R"x(iq jsonpath ih, "$[?(@.a =~ /(/)]")x", "missing closing parenthesis"},
+      {R"(jsonpathrplval ih, "$.a[", "x")", "Syntax error at line 1 and column 5"},
+      {R"x(jsonpathrplval ih, "nope(@)", 1)x", "Unknown function at line 1 and column 5"},
+  };
+  Host host;
+  for (const auto &c : cases) {
+    auto out = host.play(std::string("ih jsonloads \"[]\"\n") + c.lines + "\n");
+    EXPECT_TRUE(has_init_error(out, c.error)) << c.lines << ": " << out;
+  }
+  // One document per case, and not one more.
+  host.play("inext jsoninit\nchnset inext, \"next\"\n");
+  EXPECT_EQ(host.channel("next"), std::size(cases));
+}
+
+TEST(Path, ControlRateReplaceFollowsTheExpression) {
+  Host host;
+  auto out = host.play(R"(
+    ih jsonloads "[0, 0, 0, 0, 0, 0]"
+    kc timeinstk
+    Sp sprintfk "$[%d]", kc - 1
+    jsonpathrplvalk ih, Sp, "x"
+    jsonpathrplvalk ih, "$[5]", 1.1
+    S1 jsondumpsk ih, 0
+    printf "P%d %s\n", kc, kc, S1
+  )", 3);
+  EXPECT_TRUE(no_error(out)) << out;
+  EXPECT_NE(out.find(R"(P1 ["x",0,0,0,0,1.100000023841858])"), std::string::npos) << out;
+  EXPECT_NE(out.find(R"(P4 ["x","x","x","x",0,1.100000023841858])"), std::string::npos) << out;
+}
+
+TEST(Path, ControlRateReplaceReportsADestroyedDocument) {
+  Host host;
+  ASSERT_TRUE(host.compile("gih init 0\ninstr 100\njsondestroy gih\nendin\n"));
+  auto out = host.play(R"(
+    gih jsonloads "[1]"
+    kc timeinstk
+    if kc == 2 then
+      event "i", 100, 0, 0.01
+    endif
+    jsonpathrplvalk gih, "$[0]", "x"
+  )", 4);
+  EXPECT_TRUE(has_perf_error(out, "object has been destroyed")) << out;
+}
