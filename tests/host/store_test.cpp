@@ -1,6 +1,8 @@
 // Documents by handle, in a real host.
 #include <gtest/gtest.h>
 
+#include <csound/csound.h>
+
 #include "support/host.h"
 
 using tovrik::test::has_init_error;
@@ -62,4 +64,28 @@ TEST(Store, NaNHandleNamesNoSlot) {
   Host host;
   auto out = host.play("i0 jsoninit\ninan = 0/0\njsondestroy inan");
   EXPECT_TRUE(has_init_error(out, "cannot obtain data from handle")) << out;
+}
+
+TEST(Store, NewDocumentIsAnEmptyObject) {
+  Host host;
+  auto out = host.play(R"(
+    i0 jsoninit
+    S0 jsondumps i0, 0
+    chnset S0, "text"
+    itype jsontype i0
+    chnset itype, "type"
+  )");
+  EXPECT_EQ(host.text_channel("text"), "{}") << out;
+  EXPECT_EQ(host.channel("type"), 5);
+}
+
+TEST(Store, ResetReleasesDocumentsAndStartsNumberingAgain) {
+  Host host;
+  host.play("i0 jsonloads \"[1, 2, 3]\"\ni1 jsoninit");
+  csoundReset(host.csound());
+  csoundSetOption(host.csound(), "-n");
+  csoundSetOption(host.csound(), "--opcode-lib=" TOVRIK_PLUGIN_PATH);
+  ASSERT_EQ(csoundStart(host.csound()), 0);
+  auto out = host.play("i0 jsoninit\nchnset i0, \"h\"");
+  EXPECT_EQ(host.channel("h"), 0) << out;
 }
