@@ -2,6 +2,7 @@
 // fields, and the checks that abort the run when an invariant breaks.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -78,13 +79,35 @@ inline json written_form(json value) {
   return value;
 }
 
+// How many containers deep the value goes.
+inline std::size_t nesting(const json &value) {
+  std::size_t deepest = 0;
+  std::vector<std::pair<const json *, std::size_t>> work{{&value, 0}};
+  while (!work.empty()) {
+    auto [v, depth] = work.back();
+    work.pop_back();
+    if (!v->is_array() && !v->is_object())
+      continue;
+    deepest = std::max(deepest, depth + 1);
+    if (v->is_array())
+      for (const json *e = v->array_begin(); e != v->array_end(); ++e)
+        work.emplace_back(e, depth + 1);
+    else
+      for (const json_member *m = v->object_begin(); m != v->object_end(); ++m)
+        work.emplace_back(&m->value, depth + 1);
+  }
+  return deepest;
+}
+
 // A value is still whole after a change: its text reads back to it.
 // Keys and strings taken from host text (a pointer's tokens) are not
 // checked for UTF-8 and are written as they are; such a text is not JSON
 // and is only required to be written.
+// Writes can also nest a document deeper than the reader accepts.
 inline void expect_whole(const char *what, const json &value) {
   std::string text = to_compact(value);
-  if (check_utf8(text.data(), text.size()).error == utf8_error::none)
+  if (check_utf8(text.data(), text.size()).error == utf8_error::none &&
+      nesting(value) <= 1024)
     expect_equal(what, parse(text), written_form(value));
 }
 
