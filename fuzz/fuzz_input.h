@@ -103,7 +103,7 @@ inline std::size_t nesting(const json &value) {
 // Keys and strings taken from host text (a pointer's tokens) are not
 // checked for UTF-8 and are written as they are; such a text is not JSON
 // and is only required to be written.
-// Writes can also nest a document deeper than the reader accepts.
+// Writes can also nest a document deeper than the reader reads.
 inline void expect_whole(const char *what, const json &value) {
   std::string text = to_compact(value);
   if (check_utf8(text.data(), text.size()).error == utf8_error::none &&
