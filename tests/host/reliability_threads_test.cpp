@@ -11,6 +11,12 @@
 using tovrik::test::Host;
 using tovrik::test::no_error;
 
+// The host's -j machinery never frees its thread records and barriers;
+// LeakSanitizer is told so, and still sees every other leak.
+extern "C" const char *__lsan_default_suppressions() {
+  return "leak:csoundCreateThread\nleak:csoundCreateBarrier\n";
+}
+
 namespace {
 
 // One shared document; writers set their own member and the shared counter,
