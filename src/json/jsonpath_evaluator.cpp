@@ -18,9 +18,11 @@ namespace tovrik::jsonpath {
 namespace detail {
 namespace {
 
-// One pass may not hold more nodes than this; `$..*..*` over a large
-// document would otherwise take all memory.
-constexpr std::size_t max_nodes = std::size_t(1) << 24;
+// The work of one evaluation is bounded: every node reached or tried by a
+// filter and every value copied costs one unit. Without the bound
+// `$..*..*`, a chain of unions or a filter over a deep document takes all
+// memory or stalls the host for minutes.
+constexpr std::size_t max_work = std::size_t(1) << 22;
 
 // Where a node sits: its parent's entry and its depth. Kept only when the
 // program needs paths (the parent selector and replacement).
@@ -81,6 +83,36 @@ public:
 
   const path_entry &entry(int32_t i) const { return paths_[i]; }
 
+  void charge(std::size_t units) {
+    if (units > max_work - work_)
+      throw std::runtime_error("JSONPath selects too many nodes");
+    work_ += units;
+  }
+
+  // A copy of the value, charged one unit per value in it. The values are
+  // counted, no further than the budget left, before anything is copied.
+  json copy(const json &v) {
+    if (!v.is_array() && !v.is_object()) {
+      charge(1);
+      return v;
+    }
+    std::size_t left = max_work - work_, count = 0;
+    counting_.assign(1, &v);
+    while (!counting_.empty() && count <= left) {
+      const json *x = counting_.back();
+      counting_.pop_back();
+      ++count;
+      if (x->is_array())
+        for (const json *e = x->array_begin(); e != x->array_end(); ++e)
+          counting_.push_back(e);
+      else if (x->is_object())
+        for (const json_member *m = x->object_begin(); m != x->object_end(); ++m)
+          counting_.push_back(&m->value);
+    }
+    charge(count);
+    return v;
+  }
+
 private:
   static bool is_single(step_kind k) {
     switch (k) {
@@ -104,8 +136,8 @@ private:
     paths_.push_back(path_entry{parent, paths_[parent].depth + 1, v});
     return static_cast<int32_t>(paths_.size() - 1);
   }
-  const json *computed(json v) {
-    temps_.push_back(std::move(v));
+  const json *computed(const json &v) {
+    temps_.push_back(copy(v));
     return &temps_.back();
   }
 
@@ -121,8 +153,7 @@ private:
   }
 
   void push(std::vector<item> &out, const item &it) {
-    if (out.size() >= max_nodes)
-      throw std::runtime_error("JSONPath selects too many nodes");
+    charge(1);
     out.push_back(it);
   }
 
@@ -253,12 +284,14 @@ private:
       int32_t expr = static_cast<int32_t>(st.a);
       if (v.is_array()) {
         for (std::size_t i = 0; i < v.size(); ++i) {
+          charge(1);
           item c = child(it, v[i]);
           if (is_true(eval(expr, c).get()))
             push(out, c);
         }
       } else if (v.is_object()) {
         for (const json_member *m = v.object_begin(); m != v.object_end(); ++m) {
+          charge(1);
           item c = child(it, m->value);
           if (is_true(eval(expr, c).get()))
             push(out, c);
@@ -337,7 +370,7 @@ private:
         select(s, items);
         json all = json::make_array(items.size());
         for (const item &i : items)
-          all.push_back(*i.value);
+          all.push_back(copy(*i.value));
         return owned(std::move(all));
       }
       item next;
@@ -411,6 +444,8 @@ private:
   bool track_;
   std::vector<path_entry> paths_;
   std::deque<json> temps_;
+  std::size_t work_ = 0;
+  std::vector<const json *> counting_;
 };
 
 } // namespace
@@ -421,7 +456,7 @@ json evaluate(const expression &expr, const json &document) {
   std::vector<detail::item> items = ev.run();
   json result = json::make_array(items.size());
   for (const detail::item &it : items)
-    result.push_back(*it.value);
+    result.push_back(ev.copy(*it.value));
   return result;
 }
 

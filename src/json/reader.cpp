@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "json/c_number.h"
 #include "json/utf8.h"
 
@@ -799,12 +801,18 @@ json parse_stream(std::string_view text) {
 }
 
 json parse_file(const std::string &path) {
+  // A regular file is read whole. A device or pipe may never end
+  // (/dev/zero), so no more than this is read from one.
+  constexpr std::size_t max_special_read = std::size_t(64) << 20;
   std::string text;
   if (std::FILE *f = std::fopen(path.c_str(), "rb")) {
+    struct stat info;
+    bool regular = fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode);
     char buffer[65536];
     std::size_t n;
     // A directory opens but reads nothing: it counts as empty input.
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+    while ((regular || text.size() < max_special_read) &&
+           (n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
       text.append(buffer, n);
     std::fclose(f);
   }

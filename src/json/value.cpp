@@ -410,7 +410,9 @@ bool numbers_equal(const json &a, const json &b) noexcept {
 
 } // namespace
 
-bool operator==(const json &a, const json &b) noexcept {
+// Scalars compared; containers only by kind and size, their contents
+// left to the caller.
+static bool same_top(const json &a, const json &b) noexcept {
   if (a.is_number() && b.is_number())
     return numbers_equal(a, b);
   if (a.is_string() && b.is_string())
@@ -422,26 +424,43 @@ bool operator==(const json &a, const json &b) noexcept {
     return true;
   case json_kind::bool_value:
     return a.bool_value() == b.bool_value();
-  case json_kind::array_value: {
-    if (a.size() != b.size())
-      return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-      if (!(a[i] == b[i]))
-        return false;
-    return true;
-  }
-  case json_kind::object_value: {
-    if (a.size() != b.size())
-      return false;
-    const json_member *x = a.object_begin(), *y = b.object_begin();
-    for (std::size_t i = 0; i < a.size(); ++i)
-      if (x[i].key() != y[i].key() || !(x[i].value == y[i].value))
-        return false;
-    return true;
-  }
+  case json_kind::array_value:
+  case json_kind::object_value:
+    return a.size() == b.size();
   default:
     return false;
   }
+}
+
+// Iterative, with a work list, as documents may nest far deeper than the
+// thread stack allows recursion.
+bool operator==(const json &a, const json &b) {
+  if (!same_top(a, b))
+    return false;
+  if (!a.is_array() && !a.is_object())
+    return true;
+  std::vector<std::pair<const json *, const json *>> work{{&a, &b}};
+  while (!work.empty()) {
+    auto [x, y] = work.back();
+    work.pop_back();
+    if (x->is_array()) {
+      for (std::size_t i = 0; i < x->size(); ++i) {
+        if (!same_top((*x)[i], (*y)[i]))
+          return false;
+        if ((*x)[i].is_array() || (*x)[i].is_object())
+          work.emplace_back(&(*x)[i], &(*y)[i]);
+      }
+    } else {
+      const json_member *m = x->object_begin(), *n = y->object_begin();
+      for (std::size_t i = 0; i < x->size(); ++i) {
+        if (m[i].key() != n[i].key() || !same_top(m[i].value, n[i].value))
+          return false;
+        if (m[i].value.is_array() || m[i].value.is_object())
+          work.emplace_back(&m[i].value, &n[i].value);
+      }
+    }
+  }
+  return true;
 }
 
 } // namespace tovrik

@@ -177,8 +177,8 @@ public:
   void swap(json &other) noexcept;
 
   // Deep equality; integers and doubles compare by value.
-  friend bool operator==(const json &a, const json &b) noexcept;
-  friend bool operator!=(const json &a, const json &b) noexcept {
+  friend bool operator==(const json &a, const json &b);
+  friend bool operator!=(const json &a, const json &b) {
     return !(a == b);
   }
 

@@ -1,5 +1,7 @@
 #include "json/writer.h"
 
+#include "json/errors.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -181,14 +183,24 @@ std::size_t write_scalar(const json &v, std::string &out) {
   }
 }
 
+// Writes may nest a document deeper than any text may. Its pretty text
+// grows with the square of the depth (100,000 levels would be 40 GB of
+// indentation), so the pretty writer refuses depths beyond this one, whose
+// text stays near 64 MB; compact text grows only with the depth.
+constexpr std::size_t max_pretty_depth = 4096;
+constexpr std::size_t no_depth_limit = SIZE_MAX;
+
 // Walks the value depth first, in order, telling the encoder what it meets.
-template <class Encoder> void walk(const json &root, Encoder &encoder) {
+template <class Encoder>
+void walk(const json &root, Encoder &encoder, std::size_t max_depth) {
   struct level {
     const json *container;
     std::size_t next;
   };
   std::vector<level> stack;
   auto visit = [&](const json &v) {
+    if ((v.is_array() || v.is_object()) && stack.size() == max_depth)
+      throw ser_error("Data item nesting exceeds limit in options");
     if (v.is_array()) {
       encoder.begin_array();
       stack.push_back({&v, 0});
@@ -384,12 +396,12 @@ private:
 
 void write_compact(const json &value, std::string &out) {
   compact_encoder encoder(out);
-  walk(value, encoder);
+  walk(value, encoder, no_depth_limit);
 }
 
 void write_pretty(const json &value, std::string &out) {
   pretty_encoder encoder(out);
-  walk(value, encoder);
+  walk(value, encoder, max_pretty_depth);
 }
 
 } // namespace tovrik

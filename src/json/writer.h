@@ -1,5 +1,7 @@
 // Values to JSON text, compact (no whitespace) or pretty (indent 4, line
-// limit 120). Both append to `out`.
+// limit 120). Both append to `out`. The pretty writer refuses a value
+// nested deeper than 4096 levels with ser_error "Data item nesting exceeds
+// limit in options", part of its text already appended.
 #pragma once
 
 #include <string>

@@ -2,10 +2,12 @@
 
 #include <atomic>
 
-#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers bring their own allocators, which a malloc defined here
+// would bypass (ThreadSanitizer crashes at start-up).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define TOVRIK_COUNT_ALLOCATIONS 0
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define TOVRIK_COUNT_ALLOCATIONS 0
 #endif
 #endif

@@ -58,6 +58,7 @@ void Host::capture(CSOUND *cs, int, const char *format, va_list args) {
   va_end(copy);
   if (n < 0)
     return;
+  std::lock_guard<std::mutex> hold(self->messages_lock_);
   if (static_cast<size_t>(n) < sizeof buffer) {
     self->messages_.append(buffer, static_cast<size_t>(n));
   } else {
@@ -115,6 +116,7 @@ std::string Host::text_channel(const std::string &name) {
 
 std::string Host::take_messages() {
   std::string m;
+  std::lock_guard<std::mutex> hold(messages_lock_);
   m.swap(messages_);
   return m;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ private:
   static void capture(CSOUND *, int, const char *, va_list);
   CSOUND *cs_;
   std::string messages_;
+  // With -j N the host prints from its worker threads too.
+  std::mutex messages_lock_;
   int next_instr_ = 1;
 };
 

@@ -8,7 +8,8 @@ namespace tovrik::test {
 
 // True when the host reported no error of any kind.
 inline bool no_error(const std::string &messages) {
-  return messages.find("ERROR") == std::string::npos;
+  return messages.find("ERROR") == std::string::npos &&
+         messages.find("COMPILE FAILED") == std::string::npos;
 }
 
 // A Csound string literal holding the text exactly.
