@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -122,38 +123,66 @@ const double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17,
                                       1e18, 1e19, 1e20, 1e21, 1e22};
 
-// The digits of a number literal as the reader meets them: the first 19
-// significant ones as an integer, how many there were in all, and the
-// power of ten that scales them.
+// True when all eight bytes are ASCII digits.
+inline bool eight_digits(uint64_t x) {
+  return ((x & 0xF0F0F0F0F0F0F0F0ull) |
+          (((x + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) ==
+         0x3333333333333333ull;
+}
+
+// The value of eight ASCII digits, the first in the lowest byte: pairs,
+// then fours, then all eight combined by multiplication.
+inline uint64_t eight_digit_value(uint64_t x) {
+  x -= 0x3030303030303030ull;
+  x = x * 10 + (x >> 8);
+  x = (((x & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+       (((x >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >> 32;
+  return static_cast<uint32_t>(x);
+}
+
+// Takes the digits from q on into `value` (wrapping past 64 bits; the
+// caller counts the digits) and gives the first byte that is not one.
+inline const char *take_digits(const char *q, const char *end, uint64_t &value) {
+  while (end - q >= 8) {
+    uint64_t x;
+    std::memcpy(&x, q, 8);
+    if (!eight_digits(x))
+      break;
+    value = value * 100000000 + eight_digit_value(x);
+    q += 8;
+  }
+  for (; q != end && is_digit(*q); ++q)
+    value = value * 10 + uint64_t(*q - '0');
+  return q;
+}
+
+// The digits of a number literal: all of them as an integer when they are
+// at most 19 once leading zeros are left out (`exact`), and the power of
+// ten that scales them.
 struct decimal_digits {
   uint64_t mantissa = 0;
-  int significant = 0;
-  int exponent = 0;
-
-  void add(char digit, bool in_fraction) {
-    if (significant < 19) {
-      mantissa = mantissa * 10 + uint64_t(digit - '0');
-      if (mantissa != 0)
-        ++significant;
-      if (in_fraction)
-        --exponent;
-    } else {
-      significant = 20; // past exact: only the slow path reads the text
-    }
-  }
+  bool exact = true;
+  int64_t exponent = 0;
 };
 
 // Correctly rounded double of a literal already checked for syntax.
 double literal_to_double(const char *first, const char *last,
                          const decimal_digits &digits, bool negative) {
-  // At most 2^53 scaled by an exact power of ten: one multiplication or
-  // division rounds correctly.
-  if (digits.significant <= 19 && digits.mantissa <= (uint64_t(1) << 53) &&
-      digits.exponent >= -22 && digits.exponent <= 22) {
-    double d = static_cast<double>(digits.mantissa);
-    d = digits.exponent < 0 ? d / exact_powers_of_ten[-digits.exponent]
-                            : d * exact_powers_of_ten[digits.exponent];
-    return negative ? -d : d;
+  if (digits.exact) {
+    // At most 2^53 scaled by an exact power of ten: one multiplication or
+    // division rounds correctly.
+    if (digits.mantissa <= (uint64_t(1) << 53) && digits.exponent >= -22 &&
+        digits.exponent <= 22) {
+      double d = static_cast<double>(digits.mantissa);
+      d = digits.exponent < 0 ? d / exact_powers_of_ten[-digits.exponent]
+                              : d * exact_powers_of_ten[digits.exponent];
+      return negative ? -d : d;
+    }
+    double d = 0;
+    if (digits.exponent >= INT32_MIN && digits.exponent <= INT32_MAX &&
+        decimal_to_double(digits.mantissa, static_cast<int>(digits.exponent),
+                          negative, d))
+      return d;
   }
   double d = 0;
   auto result = std::from_chars(first, last, d);
@@ -488,15 +517,16 @@ json reader::read_number() {
     if (!is_digit(*q))
       fail(msg::expected_value, q);
   }
+  const char *digits_start = q;
   decimal_digits digits;
   if (*q == '0') {
     ++q;
     if (q != end_ && is_digit(*q))
       fail(msg::leading_zero, q);
   } else {
-    for (; q != end_ && is_digit(*q); ++q)
-      digits.add(*q, false);
+    q = take_digits(q, end_, digits.mantissa);
   }
+  std::size_t digit_count = static_cast<std::size_t>(q - digits_start);
   bool integer = true;
   if (q != end_ && *q == '.') {
     integer = false;
@@ -504,8 +534,19 @@ json reader::read_number() {
       fail_eof();
     if (!is_digit(*q))
       fail(msg::invalid_number, q);
-    for (; q != end_ && is_digit(*q); ++q)
-      digits.add(*q, true);
+    const char *fraction = q;
+    q = take_digits(q, end_, digits.mantissa);
+    digit_count += static_cast<std::size_t>(q - fraction);
+    digits.exponent = -static_cast<int64_t>(q - fraction);
+  }
+  if (digit_count > 19) { // leading zeros do not count
+    const char *s = digits_start;
+    while (*s == '0' || *s == '.')
+      ++s;
+    std::size_t significant = 0;
+    for (; s != q; ++s)
+      significant += *s != '.';
+    digits.exact = significant <= 19;
   }
   if (q != end_ && (*q == 'e' || *q == 'E')) {
     integer = false;
@@ -531,9 +572,9 @@ json reader::read_number() {
   if (!integer)
     return json(literal_to_double(first, q, digits, negative));
   uint64_t magnitude = digits.mantissa;
-  if (digits.significant > 19) { // 64 bits may still hold twenty digits
+  if (!digits.exact) { // 64 bits may still hold twenty digits
     magnitude = 0;
-    for (const char *c = first + (negative ? 1 : 0); c != q; ++c) {
+    for (const char *c = digits_start; c != q; ++c) {
       uint64_t digit = uint64_t(*c - '0');
       if (magnitude > (UINT64_MAX - digit) / 10)
         return json(std::string_view(first, static_cast<std::size_t>(q - first)),
