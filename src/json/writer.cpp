@@ -1,8 +1,10 @@
 #include "json/writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // Both writers share one walk over the value (an explicit stack, so depth
@@ -12,6 +14,71 @@
 namespace tovrik {
 
 namespace {
+
+// The text being written, through a raw pointer: the string grows in steps
+// that at least double it (each step zero-fills once) and is cut to what
+// was written when the writer is done.
+class sink {
+public:
+  explicit sink(std::string &out) : out_(out) {
+    std::size_t used = out.size();
+    out.resize(used + 256);
+    p_ = &out[0] + used;
+    end_ = &out[0] + out.size();
+  }
+  ~sink() { out_.resize(static_cast<std::size_t>(p_ - out_.data())); }
+  sink(const sink &) = delete;
+  sink &operator=(const sink &) = delete;
+
+  // Room for n more bytes at the returned position; advance() past them.
+  char *room(std::size_t n) {
+    if (static_cast<std::size_t>(end_ - p_) < n)
+      grow(n);
+    return p_;
+  }
+  void advance(char *to) { p_ = to; }
+  void put(char c) { *room(1) = c, ++p_; }
+  void put(const char *s, std::size_t n) {
+    std::memcpy(room(n), s, n);
+    p_ += n;
+  }
+  template <std::size_t N> void put(const char (&literal)[N]) {
+    put(literal, N - 1);
+  }
+
+private:
+  void grow(std::size_t n) {
+    std::size_t used = static_cast<std::size_t>(p_ - out_.data());
+    out_.resize(std::max(out_.size() * 2, used + n + 256));
+    p_ = &out_[0] + used;
+    end_ = &out_[0] + out_.size();
+  }
+
+  std::string &out_;
+  char *p_;
+  char *end_;
+};
+
+// A stack that holds its first levels in place: most documents are shallow
+// and a write then allocates nothing for it.
+template <class T> class level_stack {
+public:
+  bool empty() const { return size_ == 0; }
+  T &back() { return at(size_ - 1); }
+  void push(const T &item) {
+    if (size_ >= local_levels)
+      deep_.resize(size_ + 1 - local_levels);
+    at(size_++) = item;
+  }
+  void pop() { --size_; }
+
+private:
+  static constexpr std::size_t local_levels = 32;
+  T &at(std::size_t i) { return i < local_levels ? local_[i] : deep_[i - local_levels]; }
+  T local_[local_levels];
+  std::vector<T> deep_;
+  std::size_t size_ = 0;
+};
 
 // Bytes written as they are inside a string.
 struct verbatim_table {
@@ -23,101 +90,139 @@ struct verbatim_table {
 };
 constexpr verbatim_table string_bytes;
 
-// Writes the escaped bytes (without quotes); gives how many bytes it wrote.
-std::size_t write_escaped(std::string_view s, std::string &out) {
-  std::size_t before = out.size();
-  const char *p = s.data();
-  const char *end = p + s.size();
-  while (p != end) {
-    const char *run = p;
-    while (p != end && string_bytes.verbatim[static_cast<unsigned char>(*p)])
-      ++p;
-    out.append(run, p);
-    if (p == end)
+// The first byte at or after p that is not written as it is; eight bytes
+// are judged at a time while eight remain.
+inline const char *skip_verbatim(const char *p, const char *end) {
+  constexpr uint64_t ones = 0x0101010101010101ull;
+  constexpr uint64_t tops = 0x8080808080808080ull;
+  while (end - p >= 8) {
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    uint64_t quote = x ^ (ones * '"');
+    uint64_t backslash = x ^ (ones * '\\');
+    uint64_t del = x ^ (ones * 0x7F);
+    // A byte is zero, or below 0x20, where its subtraction borrows into a
+    // top bit that the byte itself does not have.
+    uint64_t special = ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) |
+                       ((del - ones) & ~del) | ((x - ones * 0x20) & ~x);
+    if (special & tops)
       break;
-    unsigned char c = static_cast<unsigned char>(*p++);
-    switch (c) {
-    case '"':
-      out += "\\\"";
-      break;
-    case '\\':
-      out += "\\\\";
-      break;
-    case '\b':
-      out += "\\b";
-      break;
-    case '\f':
-      out += "\\f";
-      break;
-    case '\n':
-      out += "\\n";
-      break;
-    case '\r':
-      out += "\\r";
-      break;
-    case '\t':
-      out += "\\t";
-      break;
-    default: {
-      static const char hex[] = "0123456789ABCDEF";
-      char u[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
-      out.append(u, 6);
-    }
-    }
+    p += 8;
   }
-  return out.size() - before;
+  while (p != end && string_bytes.verbatim[static_cast<unsigned char>(*p)])
+    ++p;
+  return p;
 }
 
-std::size_t write_string(std::string_view s, std::string &out) {
-  out.push_back('"');
+// Writes the escaped bytes (without quotes); gives how many bytes it wrote.
+std::size_t write_escaped(std::string_view s, sink &out) {
+  std::size_t written = 0;
+  const char *p = s.data();
+  const char *end = p + s.size();
+  for (;;) {
+    const char *run = p;
+    p = skip_verbatim(p, end);
+    out.put(run, static_cast<std::size_t>(p - run));
+    written += static_cast<std::size_t>(p - run);
+    if (p == end)
+      return written;
+    unsigned char c = static_cast<unsigned char>(*p++);
+    char escape = 0;
+    switch (c) {
+    case '"':
+      escape = '"';
+      break;
+    case '\\':
+      escape = '\\';
+      break;
+    case '\b':
+      escape = 'b';
+      break;
+    case '\f':
+      escape = 'f';
+      break;
+    case '\n':
+      escape = 'n';
+      break;
+    case '\r':
+      escape = 'r';
+      break;
+    case '\t':
+      escape = 't';
+      break;
+    }
+    if (escape) {
+      char e[2] = {'\\', escape};
+      out.put(e, 2);
+      written += 2;
+    } else {
+      static const char hex[] = "0123456789ABCDEF";
+      char u[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+      out.put(u, 6);
+      written += 6;
+    }
+  }
+}
+
+std::size_t write_string(std::string_view s, sink &out) {
+  out.put('"');
   std::size_t n = write_escaped(s, out);
-  out.push_back('"');
+  out.put('"');
   return n + 2;
 }
 
 // Shortest digits that read back as the same double, laid out as
-// 0.d1..dn x 10^K dictates (see the writer's documentation).
-void write_double(double d, std::string &out) {
+// 0.d1..dn x 10^K dictates (see the writer's documentation). One call
+// gives the digits and the exponent in scientific form; they are laid out
+// straight into the text.
+void write_double(double d, sink &out) {
   if (!std::isfinite(d)) {
-    out += "null";
+    out.put("null");
     return;
   }
   if (d == 0) {
-    out += "0.0";
+    out.put("0.0");
     return;
   }
   char sci[32];
-  char *sci_end =
+  const char *sci_end =
       std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific).ptr;
   // sci: [-]d[.ddd]e(+|-)dd[d]
   const char *p = sci;
-  char buf[40];
-  char *o = buf;
+  char *o = out.room(48);
   if (*p == '-') {
     *o++ = '-';
     ++p;
   }
-  char digits[20];
-  int n = 0;
-  for (; *p != 'e'; ++p)
-    if (*p != '.')
-      digits[n++] = *p;
+  // The digits: the first, then those after the point.
+  const char first = *p++;
+  const char *rest = p;
+  if (*p == '.')
+    for (rest = ++p; *p != 'e'; ++p) {
+    }
+  const int n = 1 + static_cast<int>(p - rest);
   ++p; // 'e'
   bool exp_negative = *p == '-';
   ++p;
   int e = 0;
   for (; p != sci_end; ++p)
     e = e * 10 + (*p - '0');
-  int k = (exp_negative ? -e : e) + 1;
-
+  const int k = (exp_negative ? -e : e) + 1;
+  // digit(i) is the i-th of the n digits.
   auto put_digits = [&](int from, int to) {
-    for (int i = from; i < to; ++i)
-      *o++ = digits[i];
+    if (from >= to)
+      return;
+    if (from == 0) {
+      *o++ = first;
+      from = 1;
+    }
+    std::memcpy(o, rest + (from - 1), static_cast<std::size_t>(to - from));
+    o += to - from;
   };
   if (n <= k && k <= 17) {
     put_digits(0, n);
-    for (int i = n; i < k; ++i)
-      *o++ = '0';
+    std::memset(o, '0', static_cast<std::size_t>(k - n));
+    o += k - n;
     *o++ = '.';
     *o++ = '0';
   } else if (0 < k && k <= 17) {
@@ -127,11 +232,11 @@ void write_double(double d, std::string &out) {
   } else if (-4 < k && k <= 0) {
     *o++ = '0';
     *o++ = '.';
-    for (int i = 0; i < -k; ++i)
-      *o++ = '0';
+    std::memset(o, '0', static_cast<std::size_t>(-k));
+    o += -k;
     put_digits(0, n);
   } else {
-    *o++ = digits[0];
+    *o++ = first;
     if (n > 1) {
       *o++ = '.';
       put_digits(1, n);
@@ -143,35 +248,36 @@ void write_double(double d, std::string &out) {
       x = -x;
     if (x < 10)
       *o++ = '0';
-    o = std::to_chars(o, buf + sizeof buf, x).ptr;
+    o = std::to_chars(o, o + 8, x).ptr;
   }
-  out.append(buf, o);
+  out.advance(o);
 }
 
 // Writes a scalar; gives the columns it advances (a finite double's digits
 // count none, as users of the pretty layout have come to expect).
-std::size_t write_scalar(const json &v, std::string &out) {
-  char buf[24];
+std::size_t write_scalar(const json &v, sink &out) {
   switch (v.kind()) {
   case json_kind::null_value:
-    out += "null";
+    out.put("null");
     return 4;
   case json_kind::bool_value:
     if (v.bool_value()) {
-      out += "true";
+      out.put("true");
       return 4;
     }
-    out += "false";
+    out.put("false");
     return 5;
   case json_kind::int64_value: {
-    char *e = std::to_chars(buf, buf + sizeof buf, v.int64_value()).ptr;
-    out.append(buf, e);
-    return static_cast<std::size_t>(e - buf);
+    char *o = out.room(24);
+    char *e = std::to_chars(o, o + 24, v.int64_value()).ptr;
+    out.advance(e);
+    return static_cast<std::size_t>(e - o);
   }
   case json_kind::uint64_value: {
-    char *e = std::to_chars(buf, buf + sizeof buf, v.uint64_value()).ptr;
-    out.append(buf, e);
-    return static_cast<std::size_t>(e - buf);
+    char *o = out.room(24);
+    char *e = std::to_chars(o, o + 24, v.uint64_value()).ptr;
+    out.advance(e);
+    return static_cast<std::size_t>(e - o);
   }
   case json_kind::double_value:
     write_double(v.double_value(), out);
@@ -187,31 +293,32 @@ template <class Encoder> void walk(const json &root, Encoder &encoder) {
     const json *container;
     std::size_t next;
   };
-  std::vector<level> stack;
+  level_stack<level> stack;
   auto visit = [&](const json &v) {
     if (v.is_array()) {
       encoder.begin_array();
-      stack.push_back({&v, 0});
+      stack.push({&v, 0});
     } else if (v.is_object()) {
       encoder.begin_object();
-      stack.push_back({&v, 0});
+      stack.push({&v, 0});
     } else {
       encoder.scalar(v);
     }
   };
   visit(root);
   while (!stack.empty()) {
-    const json &c = *stack.back().container;
-    std::size_t i = stack.back().next;
+    level &top = stack.back();
+    const json &c = *top.container;
+    std::size_t i = top.next;
     if (i == c.size()) {
-      stack.pop_back();
+      stack.pop();
       if (c.is_array())
         encoder.end_array();
       else
         encoder.end_object();
       continue;
     }
-    stack.back().next = i + 1;
+    top.next = i + 1;
     if (c.is_array()) {
       visit(c[i]);
     } else {
@@ -222,52 +329,45 @@ template <class Encoder> void walk(const json &root, Encoder &encoder) {
   }
 }
 
+// A comma goes before every key and every value that is not the first in
+// its container; a key's value is not the first.
 class compact_encoder {
 public:
-  explicit compact_encoder(std::string &out) : out_(out) {}
+  explicit compact_encoder(sink &out) : out_(out) {}
 
   void begin_array() { open('['); }
   void begin_object() { open('{'); }
   void end_array() { close(']'); }
   void end_object() { close('}'); }
   void key(std::string_view k) {
-    if (first_.back())
-      first_.back() = false;
-    else
-      out_.push_back(',');
+    separate();
     write_string(k, out_);
-    out_.push_back(':');
+    out_.put(':');
+    comma_ = false;
   }
   void scalar(const json &v) {
-    before_value();
+    separate();
     write_scalar(v, out_);
+    comma_ = true;
   }
 
 private:
-  // Elements of an array are separated here; members in key().
-  void before_value() {
-    if (!first_.empty() && !in_object_.back()) {
-      if (first_.back())
-        first_.back() = false;
-      else
-        out_.push_back(',');
-    }
+  void separate() {
+    if (comma_)
+      out_.put(',');
   }
   void open(char bracket) {
-    before_value();
-    out_.push_back(bracket);
-    first_.push_back(true);
-    in_object_.push_back(bracket == '{');
+    separate();
+    out_.put(bracket);
+    comma_ = false;
   }
   void close(char bracket) {
-    first_.pop_back();
-    in_object_.pop_back();
-    out_.push_back(bracket);
+    out_.put(bracket);
+    comma_ = true;
   }
 
-  std::string &out_;
-  std::vector<bool> first_;
-  std::vector<bool> in_object_;
+  sink &out_;
+  bool comma_ = false;
 };
 
 // Indent 4, line limit 120. A container is laid out by where it stands:
@@ -275,7 +375,7 @@ private:
 // same line, an array in an array starting on a new line.
 class pretty_encoder {
 public:
-  explicit pretty_encoder(std::string &out) : out_(out) {}
+  explicit pretty_encoder(sink &out) : out_(out) {}
 
   void begin_object() {
     if (!open_.empty() && !open_.back().is_object) {
@@ -283,7 +383,7 @@ public:
       break_line();
     }
     open(true, layout::multi_line);
-    out_.push_back('{');
+    out_.put('{');
     ++column_;
   }
   void begin_array() {
@@ -298,7 +398,7 @@ public:
       }
     }
     open(false, l);
-    out_.push_back('[');
+    out_.put('[');
     ++column_;
   }
   void end_object() { close('}'); }
@@ -306,12 +406,12 @@ public:
   void key(std::string_view k) {
     container &c = open_.back();
     if (c.count > 0) {
-      out_ += ", ";
+      out_.put(", ");
       column_ += 2;
     }
     break_line();
     column_ += write_string(k, out_) + 2;
-    out_ += ": ";
+    out_.put(": ");
   }
   void scalar(const json &v) {
     if (!open_.empty()) {
@@ -341,7 +441,7 @@ private:
 
   void separate_element() {
     if (open_.back().count > 0) {
-      out_ += ", ";
+      out_.put(", ");
       column_ += 2;
     }
   }
@@ -352,20 +452,22 @@ private:
     new_line();
   }
   void new_line() {
-    out_.push_back('\n');
-    out_.append(indent_, ' ');
+    char *o = out_.room(indent_ + 1);
+    *o = '\n';
+    std::memset(o + 1, ' ', indent_);
+    out_.advance(o + 1 + indent_);
     column_ = indent_;
   }
   void open(bool is_object, layout l) {
-    open_.push_back({is_object, l, false, 0});
+    open_.push({is_object, l, false, 0});
     indent_ += indent_step;
   }
   void close(char bracket) {
     indent_ -= indent_step;
     if (open_.back().close_on_new_line)
       new_line();
-    open_.pop_back();
-    out_.push_back(bracket);
+    open_.pop();
+    out_.put(bracket);
     ++column_;
     end_value();
   }
@@ -374,8 +476,8 @@ private:
       ++open_.back().count;
   }
 
-  std::string &out_;
-  std::vector<container> open_;
+  sink &out_;
+  level_stack<container> open_;
   std::size_t indent_ = 0;
   std::size_t column_ = 0;
 };
@@ -383,12 +485,14 @@ private:
 } // namespace
 
 void write_compact(const json &value, std::string &out) {
-  compact_encoder encoder(out);
+  sink text(out);
+  compact_encoder encoder(text);
   walk(value, encoder);
 }
 
 void write_pretty(const json &value, std::string &out) {
-  pretty_encoder encoder(out);
+  sink text(out);
+  pretty_encoder encoder(text);
   walk(value, encoder);
 }
 
