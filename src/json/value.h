@@ -7,7 +7,9 @@
 // moved by copying its bytes (containers grow with realloc).
 //
 // All sixteen bytes zero is null: a slot of zero-filled memory is a valid
-// null value without construction.
+// null value without construction. The bytes of a short string after its
+// characters are zero too, so its first eight bytes can be read as one
+// number.
 #pragma once
 
 #include <cstddef>
@@ -132,6 +134,9 @@ public:
   double number_value() const noexcept;
   // The bytes of a string; empty for other kinds.
   std::string_view string_view() const noexcept;
+  // A string's first eight bytes as a big-endian number, zero-padded (see
+  // key_prefix below); the caller has checked is_string().
+  uint64_t string_prefix() const noexcept;
 
   // Elements of an array or members of an object; 0 for everything else.
   std::size_t size() const noexcept;
@@ -231,6 +236,27 @@ inline int compare_keys(std::string_view a, std::string_view b) noexcept {
   return a.compare(b);
 }
 
+// The first eight bytes of a key as a big-endian number, zero-padded.
+// Keys whose numbers differ are in the numbers' order; keys with equal
+// numbers are equal in their first eight bytes, or one of them is at most
+// eight bytes long and a prefix of the other.
+inline uint64_t key_prefix(const char *data, std::size_t size) noexcept {
+  uint64_t x = 0;
+  if (size >= 8)
+    std::memcpy(&x, data, 8);
+  else
+    for (std::size_t i = 0; i < size; ++i)
+      x |= uint64_t(static_cast<unsigned char>(data[i])) << (8 * i);
+  return __builtin_bswap64(x);
+}
+
+// compare_keys for keys whose prefixes are equal.
+inline int compare_key_tails(std::string_view a, std::string_view b) noexcept {
+  if (a.size() <= 8 || b.size() <= 8)
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+  return compare_keys(a.substr(8), b.substr(8));
+}
+
 // The accessors every lookup runs through are inline: a key search or a
 // pointer resolution calls them once per step.
 
@@ -249,6 +275,15 @@ inline std::string_view json::string_view() const noexcept {
   if (kind() == json_kind::long_string)
     return {payload_.str->data(), payload_.str->size};
   return {};
+}
+
+inline uint64_t json::string_prefix() const noexcept {
+  uint64_t x;
+  if (kind() == json_kind::short_string)
+    std::memcpy(&x, this, 8);
+  else
+    std::memcpy(&x, payload_.str->data(), 8); // long: at least 15 bytes
+  return __builtin_bswap64(x);
 }
 
 inline std::size_t json::size() const noexcept {
@@ -277,12 +312,17 @@ inline const json_member *json::object_end() const noexcept {
 }
 
 inline json *json::find(std::string_view key) noexcept {
-  // Bisection over the sorted members, one comparison per step.
+  // Bisection over the sorted members; the keys' first eight bytes, read
+  // as numbers, decide most steps.
+  const uint64_t wanted = key_prefix(key.data(), key.size());
   json_member *first = object_begin();
   std::size_t count = payload_.obj->size;
   while (count > 0) {
     std::size_t half = count / 2;
-    int c = compare_keys(first[half].key(), key);
+    const uint64_t have = first[half].key_value.string_prefix();
+    int c = have < wanted   ? -1
+            : have > wanted ? 1
+                            : compare_key_tails(first[half].key(), key);
     if (c == 0)
       return &first[half].value;
     if (c < 0) {
