@@ -115,13 +115,22 @@ void write_value_output(CSOUND *host, STRINGDAT &out, const json &value,
 
 void write_text_member(CSOUND *host, STRINGDAT &member, std::string_view text) {
   text = up_to_nul(text);
-  char *block = static_cast<char *>(host->Malloc(host, text.size() + 1));
-  std::memcpy(block, text.data(), text.size());
-  block[text.size()] = '\0';
-  if (member.data)
-    host->Free(host, member.data);
-  member.data = block;
-  member.size = static_cast<int>(text.size() + 1);
+  const std::size_t needed = text.size() + 1;
+  // A member's size is never more than its block holds (the host's rule
+  // too), so a text that fits is written into the block it has: a control
+  // period that writes the same texts again allocates nothing.
+  if (member.data && member.size > 0 &&
+      needed <= static_cast<std::size_t>(member.size)) {
+    std::memmove(member.data, text.data(), text.size());
+  } else {
+    char *block = static_cast<char *>(host->Malloc(host, needed));
+    std::memcpy(block, text.data(), text.size());
+    if (member.data)
+      host->Free(host, member.data);
+    member.data = block;
+  }
+  member.data[text.size()] = '\0';
+  member.size = static_cast<int>(needed);
 }
 
 void *prepare_output_array(CSOUND *host, ARRAYDAT &out, int32_t n) {
