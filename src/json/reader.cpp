@@ -243,6 +243,7 @@ private:
     return false;
   }
   int skip_space();
+  void skip_spaces();
   void skip_comment();
   void skip_root_number_tail();
   void finish_root();
@@ -254,7 +255,7 @@ private:
   json read_literal(const char *word, std::size_t length, json value);
 
   void open(bool is_object);
-  json_member *order_members(json_member *first, std::size_t n);
+  json build_object(json_member *first, std::size_t n);
   json close();
   void place(json value);
 
@@ -299,11 +300,7 @@ int reader::skip_space() {
     if (c > ' ' && c != '/')
       return c;
     if (c == ' ') {
-      // Indentation comes in runs of spaces: eight at a time.
-      ++p_;
-      uint64_t x;
-      while (end_ - p_ >= 8 && (std::memcpy(&x, p_, 8), x == 0x2020202020202020ull))
-        p_ += 8;
+      skip_spaces();
     } else if (c == '\t') {
       ++p_;
     } else if (c == '/') {
@@ -312,6 +309,27 @@ int reader::skip_space() {
       fail(msg::illegal_control, p_);
     }
   }
+}
+
+// Indentation comes in runs of spaces: eight bytes are judged at a time,
+// and the first that is not a space ends the run.
+void reader::skip_spaces() {
+  constexpr uint64_t spaces = 0x2020202020202020ull;
+  while (end_ - p_ >= 8) {
+    uint64_t x;
+    std::memcpy(&x, p_, 8);
+    if (uint64_t other = x ^ spaces) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+      p_ += __builtin_ctzll(other) / 8;
+#else
+      p_ += __builtin_clzll(other) / 8;
+#endif
+      return;
+    }
+    p_ += 8;
+  }
+  while (p_ != end_ && *p_ == ' ')
+    ++p_;
 }
 
 void reader::skip_comment() {
@@ -617,32 +635,22 @@ void reader::open(bool is_object) {
   open_.push_back({is_object, first});
 }
 
-// Puts the members in key order, the first of equal keys first, and gives
-// where they now are: in place when they were in order already, else in
-// reordered_. Each key is looked at once here, which makes this cheaper
-// than leaving the order to object_from_unsorted.
-json_member *reader::order_members(json_member *first, std::size_t n) {
+// Builds the object of the n members at `first`: in key order, the first
+// of equal keys kept, the others left in place for their owner to free.
+// Each key is looked at once here, which makes this cheaper than leaving
+// the order to object_from_unsorted.
+json reader::build_object(json_member *first, std::size_t n) {
   keys_.clear();
-  bool in_order = true;
+  bool ascending = true;
   for (std::size_t i = 0; i < n; ++i) {
-    std::string_view key = first[i].key();
     // The first eight bytes as one number decide most comparisons.
-    uint64_t prefix = 0;
-    if (key.size() >= 8) {
-      std::memcpy(&prefix, key.data(), 8);
-      prefix = __builtin_bswap64(prefix);
-    } else {
-      for (char b : key)
-        prefix = prefix << 8 | static_cast<unsigned char>(b);
-      if (!key.empty())
-        prefix <<= 8 * (8 - key.size());
-    }
-    keys_.push_back({prefix, key, static_cast<uint32_t>(i)});
-    if (i > 0 && before(keys_[i], keys_[i - 1]))
-      in_order = false;
+    keys_.push_back({first[i].key_value.string_prefix(), first[i].key(),
+                     static_cast<uint32_t>(i)});
+    if (i > 0 && !before(keys_[i - 1], keys_[i]))
+      ascending = false;
   }
-  if (in_order)
-    return first;
+  if (ascending)
+    return json::object_from_sorted(first, first + n);
   if (n <= 32) { // insertion sort: small objects are the common case
     for (std::size_t i = 1; i < n; ++i) {
       member_key k = keys_[i];
@@ -656,11 +664,18 @@ json_member *reader::order_members(json_member *first, std::size_t n) {
   }
   // Members move by their bytes; the slots they leave become nulls.
   reordered_.resize(n);
-  for (std::size_t i = 0; i < n; ++i)
-    std::memcpy(static_cast<void *>(&reordered_[i]), &first[keys_[i].index],
-                sizeof(json_member));
-  std::memset(static_cast<void *>(first), 0, n * sizeof(json_member));
-  return reordered_.data();
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (count > 0 && keys_[i].prefix == keys_[i - 1].prefix &&
+        keys_[i].key == reordered_[count - 1].key())
+      continue; // a repeated key: the first one wins
+    json_member &m = first[keys_[i].index];
+    std::memcpy(static_cast<void *>(&reordered_[count++]), &m, sizeof(json_member));
+    std::memset(static_cast<void *>(&m), 0, sizeof(json_member));
+  }
+  json o = json::object_from_sorted(reordered_.data(), reordered_.data() + count);
+  reordered_.clear(); // nulls now
+  return o;
 }
 
 // Closes the innermost container (p_ at its bracket) and gives its value.
@@ -670,10 +685,8 @@ json reader::close() {
   open_.pop_back();
   if (c.is_object) {
     std::size_t n = members_.size() - c.first;
-    json_member *members = n ? order_members(members_.data() + c.first, n) : nullptr;
-    json o = json::object_from_unsorted(members, members + n);
-    reordered_.clear(); // nulls, or repeated keys that were dropped
-    members_.resize(c.first);
+    json o = build_object(members_.data() + c.first, n);
+    members_.resize(c.first); // nulls, or repeated keys that were dropped
     return o;
   }
   json a = json::array_from(elements_.data() + c.first,

@@ -133,22 +133,6 @@ json &json::operator=(const json &other) {
   return *this;
 }
 
-json &json::operator=(json &&other) noexcept {
-  if (this != &other) {
-    // Take the value first: `other` may live inside this value's tree.
-    json taken(std::move(other));
-    swap(taken);
-  }
-  return *this;
-}
-
-void json::swap(json &other) noexcept {
-  alignas(json) unsigned char tmp[sizeof(json)];
-  std::memcpy(tmp, this, sizeof(json));
-  std::memcpy(static_cast<void *>(this), &other, sizeof(json));
-  std::memcpy(static_cast<void *>(&other), tmp, sizeof(json));
-}
-
 void json::release() noexcept {
   // Containers are freed iteratively: their heap blocks go on a list, and
   // each block's nested containers are added to the list before the block
@@ -328,37 +312,54 @@ bool json::erase(std::string_view key) noexcept {
   return true;
 }
 
+json json::object_from_sorted(json_member *first, json_member *last) {
+  std::size_t n = static_cast<std::size_t>(last - first);
+  json o = make_object(n);
+  detail::relocate(o.payload_.obj->items(), first, n * sizeof(json_member));
+  if (n)
+    std::memset(static_cast<void *>(first), 0, n * sizeof(json_member));
+  o.payload_.obj->size = static_cast<uint32_t>(n);
+  return o;
+}
+
 json json::object_from_unsorted(json_member *first, json_member *last) {
   std::size_t n = static_cast<std::size_t>(last - first);
-  // Sort an index by key (stable: the first of equal keys stays first),
-  // then move the members over in that order, dropping repeated keys.
-  bool sorted = true;
-  for (std::size_t i = 1; i < n && sorted; ++i)
-    sorted = compare_keys(first[i - 1].key(), first[i].key()) < 0;
+  auto before = [](const json_member &a, const json_member &b) {
+    return compare_keys(a.key(), b.key()) < 0;
+  };
+  bool ascending = true;
+  for (std::size_t i = 1; i < n && ascending; ++i)
+    ascending = before(first[i - 1], first[i]);
+  if (ascending)
+    return object_from_sorted(first, last);
+  // A stable sort in place (the first of equal keys stays first): by
+  // insertion, moving members by their bytes, for the small objects that
+  // are the common case; by merging beyond.
+  if (n <= 32) {
+    for (std::size_t i = 1; i < n; ++i) {
+      alignas(json_member) unsigned char held[sizeof(json_member)];
+      std::memcpy(held, &first[i], sizeof(json_member));
+      const json_member &m = *reinterpret_cast<const json_member *>(held);
+      std::size_t j = i;
+      while (j > 0 && before(m, first[j - 1]))
+        --j;
+      detail::relocate(first + j + 1, first + j, (i - j) * sizeof(json_member));
+      std::memcpy(static_cast<void *>(first + j), held, sizeof(json_member));
+    }
+  } else {
+    std::stable_sort(first, last, before);
+  }
+  // Repeated keys are now side by side: the first one is kept, the others
+  // stay in [first, last) for their owner to free.
   json o = make_object(n);
   detail::object_rep *rep = o.payload_.obj;
   json_member *out = rep->items();
-  if (sorted) {
-    detail::relocate(out, first, n * sizeof(json_member));
-    if (n)
-      std::memset(static_cast<void *>(first), 0, n * sizeof(json_member));
-    rep->size = static_cast<uint32_t>(n);
-    return o;
-  }
-  std::vector<uint32_t> order(n);
-  for (std::size_t i = 0; i < n; ++i)
-    order[i] = static_cast<uint32_t>(i);
-  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    return compare_keys(first[a].key(), first[b].key()) < 0;
-  });
   std::size_t count = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    json_member &m = first[order[i]];
-    if (count > 0 && out[count - 1].key() == m.key())
-      continue; // a repeated key: the first one wins; the member stays put
-                // in [first, last) and is destroyed by its owner
-    std::memcpy(static_cast<void *>(&out[count]), &m, sizeof(json_member));
-    std::memset(static_cast<void *>(&m), 0, sizeof(json_member));
+    if (count > 0 && out[count - 1].key() == first[i].key())
+      continue;
+    std::memcpy(static_cast<void *>(&out[count]), &first[i], sizeof(json_member));
+    std::memset(static_cast<void *>(&first[i]), 0, sizeof(json_member));
     ++count;
   }
   rep->size = static_cast<uint32_t>(count);

@@ -95,7 +95,14 @@ public:
     std::memset(static_cast<void *>(&other), 0, sizeof(json));
   }
   json &operator=(const json &other);
-  json &operator=(json &&other) noexcept;
+  json &operator=(json &&other) noexcept {
+    if (this != &other) {
+      // Take the value first: `other` may live inside this value's tree.
+      json taken(std::move(other));
+      swap(taken);
+    }
+    return *this;
+  }
   ~json() {
     if (kind() >= json_kind::long_string)
       release();
@@ -174,12 +181,20 @@ public:
   bool erase(std::string_view key) noexcept;
 
   // Builds an object from members in any order, keeping the first of
-  // equal keys. The members are moved out of [first, last).
+  // equal keys. The members are moved out of [first, last), which may be
+  // left reordered.
   static json object_from_unsorted(json_member *first, json_member *last);
+  // The same for members already in strictly ascending key order.
+  static json object_from_sorted(json_member *first, json_member *last);
   // Builds an array by moving the elements out of [first, last).
   static json array_from(json *first, json *last);
 
-  void swap(json &other) noexcept;
+  void swap(json &other) noexcept {
+    alignas(json) unsigned char tmp[sizeof(json)];
+    std::memcpy(tmp, this, sizeof(json));
+    std::memcpy(static_cast<void *>(this), &other, sizeof(json));
+    std::memcpy(static_cast<void *>(&other), tmp, sizeof(json));
+  }
 
   // Deep equality; integers and doubles compare by value.
   friend bool operator==(const json &a, const json &b) noexcept;
@@ -240,14 +255,26 @@ inline int compare_keys(std::string_view a, std::string_view b) noexcept {
 // Keys whose numbers differ are in the numbers' order; keys with equal
 // numbers are equal in their first eight bytes, or one of them is at most
 // eight bytes long and a prefix of the other.
+namespace detail {
+// Eight bytes loaded from memory, as a number whose top byte is the first.
+inline uint64_t big_endian(uint64_t loaded) noexcept {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  return __builtin_bswap64(loaded);
+#else
+  return loaded;
+#endif
+}
+} // namespace detail
+
 inline uint64_t key_prefix(const char *data, std::size_t size) noexcept {
   uint64_t x = 0;
-  if (size >= 8)
+  if (size >= 8) {
     std::memcpy(&x, data, 8);
-  else
-    for (std::size_t i = 0; i < size; ++i)
-      x |= uint64_t(static_cast<unsigned char>(data[i])) << (8 * i);
-  return __builtin_bswap64(x);
+    return detail::big_endian(x);
+  }
+  for (std::size_t i = 0; i < size; ++i)
+    x |= uint64_t(static_cast<unsigned char>(data[i])) << (56 - 8 * i);
+  return x;
 }
 
 // compare_keys for keys whose prefixes are equal.
@@ -283,7 +310,7 @@ inline uint64_t json::string_prefix() const noexcept {
     std::memcpy(&x, this, 8);
   else
     std::memcpy(&x, payload_.str->data(), 8); // long: at least 15 bytes
-  return __builtin_bswap64(x);
+  return detail::big_endian(x);
 }
 
 inline std::size_t json::size() const noexcept {
