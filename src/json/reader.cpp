@@ -123,34 +123,51 @@ const double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17,
                                       1e18, 1e19, 1e20, 1e21, 1e22};
 
-// True when all eight bytes are ASCII digits.
-inline bool eight_digits(uint64_t x) {
+// A zero byte in the result for each byte of x that is an ASCII digit.
+inline uint64_t non_digit_bytes(uint64_t x) {
   return ((x & 0xF0F0F0F0F0F0F0F0ull) |
-          (((x + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) ==
+          (((x + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) ^
          0x3333333333333333ull;
 }
 
-// The value of eight ASCII digits, the first in the lowest byte: pairs,
-// then fours, then all eight combined by multiplication.
-inline uint64_t eight_digit_value(uint64_t x) {
-  x -= 0x3030303030303030ull;
-  x = x * 10 + (x >> 8);
-  x = (((x & 0x000000FF000000FFull) * 0x000F424000000064ull) +
-       (((x >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >> 32;
-  return static_cast<uint32_t>(x);
+// The number of eight digit values (0 to 9, the first in the lowest byte):
+// pairs, then fours, then all eight combined by multiplication.
+inline uint64_t eight_digit_value(uint64_t d) {
+  d = d * 10 + (d >> 8);
+  d = (((d & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+       (((d >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >> 32;
+  return static_cast<uint32_t>(d);
 }
+
+constexpr uint64_t powers_of_ten_to_8[] = {1,      10,      100,      1000,     10000,
+                                           100000, 1000000, 10000000, 100000000};
 
 // Takes the digits from q on into `value` (wrapping past 64 bits; the
 // caller counts the digits) and gives the first byte that is not one.
+// Eight bytes are judged at a time while eight remain; the digits before
+// the first other byte are taken as one eight-digit number whose first
+// digits are zeros.
 inline const char *take_digits(const char *q, const char *end, uint64_t &value) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   while (end - q >= 8) {
     uint64_t x;
     std::memcpy(&x, q, 8);
-    if (!eight_digits(x))
-      break;
-    value = value * 100000000 + eight_digit_value(x);
-    q += 8;
+    uint64_t others = non_digit_bytes(x);
+    // Bytes past the first other one may borrow; they are shifted out.
+    uint64_t d = x - 0x3030303030303030ull;
+    if (!others) {
+      value = value * 100000000 + eight_digit_value(d);
+      q += 8;
+      continue;
+    }
+    int k = __builtin_ctzll(others) / 8;
+    if (k > 0) {
+      value = value * powers_of_ten_to_8[k] + eight_digit_value(d << (8 * (8 - k)));
+      q += k;
+    }
+    return q;
   }
+#endif
   for (; q != end && is_digit(*q); ++q)
     value = value * 10 + uint64_t(*q - '0');
   return q;
