@@ -20,8 +20,21 @@ string_rep *make_string_rep(std::string_view s) {
   return rep;
 }
 
+// Every empty container made with no room shares one block per kind: a
+// capacity of 0 marks it, and it is never written, grown in place or
+// freed. Empty arrays are common (a third of citm_catalog's containers).
+array_rep empty_array = {0, 0};
+object_rep empty_object = {0, 0};
+inline array_rep *shared_empty(array_rep *) noexcept { return &empty_array; }
+inline object_rep *shared_empty(object_rep *) noexcept { return &empty_object; }
+template <class Rep> bool is_shared_empty(const Rep *rep) noexcept {
+  return rep->capacity == 0;
+}
+
 // Array and object blocks: a header of two counts, then `capacity` items.
 template <class Rep, class Item> Rep *make_container_rep(std::size_t capacity) {
+  if (capacity == 0)
+    return shared_empty(static_cast<Rep *>(nullptr));
   if (capacity > UINT32_MAX)
     throw std::length_error("container too large");
   auto *rep = static_cast<Rep *>(std::malloc(sizeof(Rep) + capacity * sizeof(Item)));
@@ -100,6 +113,8 @@ void json::copy_top(json *to, const json &from, copy_work &work) {
     std::size_t n = from.size();
     *to = make_array(n);
     detail::array_rep *rep = to->payload_.arr;
+    if (n == 0)
+      return;
     std::memset(static_cast<void *>(rep->items()), 0, n * sizeof(json));
     rep->size = static_cast<uint32_t>(n);
     for (std::size_t i = 0; i < n; ++i)
@@ -110,6 +125,8 @@ void json::copy_top(json *to, const json &from, copy_work &work) {
     std::size_t n = from.size();
     *to = make_object(n);
     detail::object_rep *rep = to->payload_.obj;
+    if (n == 0)
+      return;
     std::memset(static_cast<void *>(rep->items()), 0, n * sizeof(json_member));
     rep->size = static_cast<uint32_t>(n);
     const json_member *src = from.object_begin();
@@ -161,14 +178,16 @@ void json::release() noexcept {
       detail::array_rep *rep = v.payload_.arr;
       for (uint32_t i = 0; i < rep->size; ++i)
         take(rep->items()[i]);
-      std::free(rep);
+      if (!detail::is_shared_empty(rep))
+        std::free(rep);
     } else {
       detail::object_rep *rep = v.payload_.obj;
       for (uint32_t i = 0; i < rep->size; ++i) {
         take(rep->items()[i].key_value);
         take(rep->items()[i].value);
       }
-      std::free(rep);
+      if (!detail::is_shared_empty(rep))
+        std::free(rep);
     }
     std::memset(static_cast<void *>(&v), 0, sizeof(json));
   }
@@ -198,6 +217,10 @@ void json::grow_array(std::size_t min_capacity) {
     cap = UINT32_MAX;
   if (min_capacity > cap)
     throw std::length_error("array too large");
+  if (detail::is_shared_empty(rep)) {
+    payload_.arr = detail::make_container_rep<detail::array_rep, json>(cap);
+    return;
+  }
   // Elements are relocatable by their bytes, so realloc moves them.
   auto *grown = static_cast<detail::array_rep *>(
       std::realloc(rep, sizeof(detail::array_rep) + cap * sizeof(json)));
@@ -217,6 +240,10 @@ void json::grow_object(std::size_t min_capacity) {
     cap = UINT32_MAX;
   if (min_capacity > cap)
     throw std::length_error("object too large");
+  if (detail::is_shared_empty(rep)) {
+    payload_.obj = detail::make_container_rep<detail::object_rep, json_member>(cap);
+    return;
+  }
   auto *grown = static_cast<detail::object_rep *>(std::realloc(
       rep, sizeof(detail::object_rep) + cap * sizeof(json_member)));
   if (!grown)
@@ -316,9 +343,10 @@ json json::object_from_sorted(json_member *first, json_member *last) {
   std::size_t n = static_cast<std::size_t>(last - first);
   json o = make_object(n);
   detail::relocate(o.payload_.obj->items(), first, n * sizeof(json_member));
-  if (n)
+  if (n) {
     std::memset(static_cast<void *>(first), 0, n * sizeof(json_member));
-  o.payload_.obj->size = static_cast<uint32_t>(n);
+    o.payload_.obj->size = static_cast<uint32_t>(n);
+  }
   return o;
 }
 
@@ -370,9 +398,10 @@ json json::array_from(json *first, json *last) {
   std::size_t n = static_cast<std::size_t>(last - first);
   json a = make_array(n);
   detail::relocate(a.payload_.arr->items(), first, n * sizeof(json));
-  if (n)
+  if (n) {
     std::memset(static_cast<void *>(first), 0, n * sizeof(json));
-  a.payload_.arr->size = static_cast<uint32_t>(n);
+    a.payload_.arr->size = static_cast<uint32_t>(n);
+  }
   return a;
 }
 
