@@ -63,21 +63,33 @@ private:
 // and a write then allocates nothing for it.
 template <class T> class level_stack {
 public:
+  level_stack() = default;
+  level_stack(const level_stack &) = delete;
+  level_stack &operator=(const level_stack &) = delete;
+
   bool empty() const { return size_ == 0; }
-  T &back() { return at(size_ - 1); }
+  T &back() { return base_[size_ - 1]; }
   void push(const T &item) {
-    if (size_ >= local_levels)
-      deep_.resize(size_ + 1 - local_levels);
-    at(size_++) = item;
+    if (size_ == capacity_)
+      grow();
+    base_[size_++] = item;
   }
   void pop() { --size_; }
 
 private:
   static constexpr std::size_t local_levels = 32;
-  T &at(std::size_t i) { return i < local_levels ? local_[i] : deep_[i - local_levels]; }
+  void grow() {
+    deep_.resize(capacity_ * 2);
+    if (base_ == local_)
+      std::copy(local_, local_ + size_, deep_.begin());
+    base_ = deep_.data();
+    capacity_ = deep_.size();
+  }
   T local_[local_levels];
   std::vector<T> deep_;
+  T *base_ = local_;
   std::size_t size_ = 0;
+  std::size_t capacity_ = local_levels;
 };
 
 // Bytes written as they are inside a string.
@@ -452,9 +464,14 @@ private:
     new_line();
   }
   void new_line() {
-    char *o = out_.room(indent_ + 1);
+    // Spaces go in fixed blocks, which may run past the indent into room
+    // that is written over next.
+    static const char spaces[] = "                                ";
+    constexpr std::size_t block = sizeof spaces - 1;
+    char *o = out_.room(indent_ + 1 + block);
     *o = '\n';
-    std::memset(o + 1, ' ', indent_);
+    for (std::size_t i = 0; i < indent_; i += block)
+      std::memcpy(o + 1 + i, spaces, block);
     out_.advance(o + 1 + indent_);
     column_ = indent_;
   }
