@@ -63,6 +63,16 @@ void require_array(const json &value) {
 
 int32_t member_count(std::size_t n) { return static_cast<int32_t>(n); }
 
+// A new host block with room for the text and its NUL, holding the text,
+// in place of `old` (released, if there is one).
+char *replace_block(CSOUND *host, char *old, std::string_view text) {
+  char *block = static_cast<char *>(host->Malloc(host, text.size() + 1));
+  std::memcpy(block, text.data(), text.size());
+  if (old)
+    host->Free(host, old);
+  return block;
+}
+
 } // namespace
 
 // One per thread: the host may call opcodes from several.
@@ -92,13 +102,9 @@ void write_text_output(CSOUND *host, STRINGDAT &out, std::string_view text,
       needed <= cache->capacity) {
     std::memmove(out.data, text.data(), text.size());
   } else {
-    char *block = static_cast<char *>(host->Malloc(host, needed));
-    std::memcpy(block, text.data(), text.size());
-    if (out.data)
-      host->Free(host, out.data);
-    out.data = block;
+    out.data = replace_block(host, out.data, text);
     if (cache) {
-      cache->data = block;
+      cache->data = out.data;
       cache->capacity = needed;
     }
   }
@@ -123,11 +129,7 @@ void write_text_member(CSOUND *host, STRINGDAT &member, std::string_view text) {
       needed <= static_cast<std::size_t>(member.size)) {
     std::memmove(member.data, text.data(), text.size());
   } else {
-    char *block = static_cast<char *>(host->Malloc(host, needed));
-    std::memcpy(block, text.data(), text.size());
-    if (member.data)
-      host->Free(host, member.data);
-    member.data = block;
+    member.data = replace_block(host, member.data, text);
   }
   member.data[text.size()] = '\0';
   member.size = static_cast<int>(needed);

@@ -10,6 +10,7 @@
 
 #include "json/c_number.h"
 #include "json/utf8.h"
+#include "json/word_scan.h"
 
 // The reader is one loop over the whole text with an explicit stack of open
 // containers, so nesting costs heap, not thread stack. Elements and members
@@ -72,18 +73,9 @@ constexpr plain_table string_bytes;
 // seen, so that their top bit tells whether any was not ASCII. Eight bytes
 // are judged at a time while eight remain.
 inline const char *skip_plain(const char *q, const char *end, uint64_t &high) {
-  constexpr uint64_t ones = 0x0101010101010101ull;
-  constexpr uint64_t tops = 0x8080808080808080ull;
   while (end - q >= 8) {
-    uint64_t x;
-    std::memcpy(&x, q, 8);
-    uint64_t quote = x ^ (ones * '"');
-    uint64_t backslash = x ^ (ones * '\\');
-    // A byte is zero, or below 0x20, where its subtraction borrows into a
-    // top bit that the byte itself does not have.
-    uint64_t special = ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) |
-                       ((x - ones * 0x20) & ~x);
-    if (special & tops)
+    uint64_t x = word::load(q);
+    if (word::has_byte(x, '"') | word::has_byte(x, '\\') | word::has_below(x, 0x20))
       break;
     high |= x;
     q += 8;

@@ -56,6 +56,17 @@ inline void relocate(void *to, const void *from, std::size_t bytes) noexcept {
     std::memmove(to, from, bytes);
 }
 
+// Moves the items of [first, last) by their bytes into the fresh block
+// `rep`, made with room for them, and leaves nulls behind.
+template <class Rep, class Item> void take_items(Rep *rep, Item *first, Item *last) {
+  std::size_t n = static_cast<std::size_t>(last - first);
+  if (n == 0)
+    return; // the shared empty block is never written
+  relocate(rep->items(), first, n * sizeof(Item));
+  std::memset(static_cast<void *>(first), 0, n * sizeof(Item));
+  rep->size = static_cast<uint32_t>(n);
+}
+
 } // namespace detail
 
 json::json(std::string_view s, semantic_tag tag) : json() {
@@ -340,13 +351,8 @@ bool json::erase(std::string_view key) noexcept {
 }
 
 json json::object_from_sorted(json_member *first, json_member *last) {
-  std::size_t n = static_cast<std::size_t>(last - first);
-  json o = make_object(n);
-  detail::relocate(o.payload_.obj->items(), first, n * sizeof(json_member));
-  if (n) {
-    std::memset(static_cast<void *>(first), 0, n * sizeof(json_member));
-    o.payload_.obj->size = static_cast<uint32_t>(n);
-  }
+  json o = make_object(static_cast<std::size_t>(last - first));
+  detail::take_items(o.payload_.obj, first, last);
   return o;
 }
 
@@ -395,13 +401,8 @@ json json::object_from_unsorted(json_member *first, json_member *last) {
 }
 
 json json::array_from(json *first, json *last) {
-  std::size_t n = static_cast<std::size_t>(last - first);
-  json a = make_array(n);
-  detail::relocate(a.payload_.arr->items(), first, n * sizeof(json));
-  if (n) {
-    std::memset(static_cast<void *>(first), 0, n * sizeof(json));
-    a.payload_.arr->size = static_cast<uint32_t>(n);
-  }
+  json a = make_array(static_cast<std::size_t>(last - first));
+  detail::take_items(a.payload_.arr, first, last);
   return a;
 }
 

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "json/word_scan.h"
+
 // Both writers share one walk over the value (an explicit stack, so depth
 // costs heap, not thread stack) and differ only in the encoder that turns
 // the walk's events into text.
@@ -105,19 +107,10 @@ constexpr verbatim_table string_bytes;
 // The first byte at or after p that is not written as it is; eight bytes
 // are judged at a time while eight remain.
 inline const char *skip_verbatim(const char *p, const char *end) {
-  constexpr uint64_t ones = 0x0101010101010101ull;
-  constexpr uint64_t tops = 0x8080808080808080ull;
   while (end - p >= 8) {
-    uint64_t x;
-    std::memcpy(&x, p, 8);
-    uint64_t quote = x ^ (ones * '"');
-    uint64_t backslash = x ^ (ones * '\\');
-    uint64_t del = x ^ (ones * 0x7F);
-    // A byte is zero, or below 0x20, where its subtraction borrows into a
-    // top bit that the byte itself does not have.
-    uint64_t special = ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) |
-                       ((del - ones) & ~del) | ((x - ones * 0x20) & ~x);
-    if (special & tops)
+    uint64_t x = word::load(p);
+    if (word::has_byte(x, '"') | word::has_byte(x, '\\') | word::has_byte(x, 0x7F) |
+        word::has_below(x, 0x20))
       break;
     p += 8;
   }
