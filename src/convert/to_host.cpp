@@ -114,6 +114,10 @@ void write_text_output(CSOUND *host, STRINGDAT &out, std::string_view text,
 
 void write_value_output(CSOUND *host, STRINGDAT &out, const json &value,
                         TextOutputCache *cache) {
+  if (value.is_string()) { // its own bytes: the thread's buffer is not needed
+    write_text_output(host, out, value.string_view(), cache);
+    return;
+  }
   std::string &buffer = text_buffer();
   write_text_output(host, out, text_view(value, buffer), cache);
   trim_text_buffer();
