@@ -176,10 +176,71 @@ std::size_t write_string(std::string_view s, sink &out) {
   return n + 2;
 }
 
+// A positive finite double as 0.d1..dn x 10^k: the fewest digits that
+// read back as the same double (as std::to_chars chooses them).
+struct decimal_form {
+  char digits[40]; // 17 at most; the rest is room for block copies
+  int n;
+  int k;
+};
+
+const double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Values with at most 14 significant digits between 1e-9 and 1e13 (0.5,
+// 0.01, 440.0, ...) without the general algorithm: scaled by an exact
+// power of ten to an integer m below 10^15, a value that reads back from
+// m alone has one such m (the decimals that far apart are spaced wider
+// than the double's rounding interval), and that m without its trailing
+// zeros is the shortest form.
+bool short_decimal(double v, decimal_form &out) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  // v is in [2^(e-1), 2^e), and floor(log10(v)) is this estimate or one
+  // more (subnormals give a scale out of range).
+  const int e = static_cast<int>(bits >> 52) - 1022;
+  const int log10_estimate = ((e - 1) * 78913) >> 18;
+  const int scale = 13 - log10_estimate;
+  if (scale < 0 || scale > 22)
+    return false;
+  const double scaled = v * powers_of_ten[scale];
+  const uint64_t digits = static_cast<uint64_t>(scaled + 0.5);
+  const double m = static_cast<double>(digits);
+  // A short decimal scales to within 0.2 of its integer: most longer ones
+  // are turned away here, before the division.
+  if (m >= 1e15 || std::fabs(scaled - m) > 0.25 || m / powers_of_ten[scale] != v)
+    return false;
+  char *end = std::to_chars(out.digits, out.digits + sizeof out.digits, digits).ptr;
+  int length = static_cast<int>(end - out.digits);
+  out.k = length - scale;
+  while (end[-1] == '0')
+    --end;
+  out.n = static_cast<int>(end - out.digits);
+  return true;
+}
+
+void shortest_decimal(double v, decimal_form &out) {
+  if (short_decimal(v, out))
+    return;
+  char sci[32];
+  const char *sci_end =
+      std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific).ptr;
+  // sci: d[.ddd]e(+|-)dd[d], at most 17 digits. The digits after the
+  // point are copied as one fixed block; what follows them is not counted.
+  const char *e_at = sci_end[-4] == 'e' ? sci_end - 4 : sci_end - 5;
+  out.digits[0] = sci[0];
+  std::memcpy(out.digits + 1, sci + 2, 16);
+  out.n = sci[1] == '.' ? static_cast<int>(e_at - sci) - 1 : 1;
+  int e = 0;
+  for (const char *p = e_at + 2; p != sci_end; ++p)
+    e = e * 10 + (*p - '0');
+  out.k = (e_at[1] == '-' ? -e : e) + 1;
+}
+
 // Shortest digits that read back as the same double, laid out as
-// 0.d1..dn x 10^K dictates (see the writer's documentation). One call
-// gives the digits and the exponent in scientific form; they are laid out
-// straight into the text.
+// 0.d1..dn x 10^K dictates (see the writer's documentation), straight
+// into the text.
 void write_double(double d, sink &out) {
   if (!std::isfinite(d)) {
     out.put("null");
@@ -189,40 +250,22 @@ void write_double(double d, sink &out) {
     out.put("0.0");
     return;
   }
-  char sci[32];
-  const char *sci_end =
-      std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific).ptr;
-  // sci: [-]d[.ddd]e(+|-)dd[d]
-  const char *p = sci;
-  char *o = out.room(48);
-  if (*p == '-') {
+  decimal_form f;
+  shortest_decimal(std::fabs(d), f);
+  const char *digits = f.digits;
+  const int n = f.n, k = f.k;
+  // Digits are copied in fixed blocks of 16 that may run past the ones
+  // wanted, into room that is written over next or left unused.
+  char *o = out.room(64);
+  if (d < 0)
     *o++ = '-';
-    ++p;
-  }
-  // The digits: the first, then those after the point.
-  const char first = *p++;
-  const char *rest = p;
-  if (*p == '.')
-    for (rest = ++p; *p != 'e'; ++p) {
-    }
-  const int n = 1 + static_cast<int>(p - rest);
-  ++p; // 'e'
-  bool exp_negative = *p == '-';
-  ++p;
-  int e = 0;
-  for (; p != sci_end; ++p)
-    e = e * 10 + (*p - '0');
-  const int k = (exp_negative ? -e : e) + 1;
-  // digit(i) is the i-th of the n digits.
   auto put_digits = [&](int from, int to) {
-    if (from >= to)
-      return;
-    if (from == 0) {
-      *o++ = first;
-      from = 1;
+    if (from < to) {
+      std::memcpy(o, digits + from, 16);
+      if (to - from > 16)
+        o[16] = digits[from + 16];
+      o += to - from;
     }
-    std::memcpy(o, rest + (from - 1), static_cast<std::size_t>(to - from));
-    o += to - from;
   };
   if (n <= k && k <= 17) {
     put_digits(0, n);
@@ -241,7 +284,7 @@ void write_double(double d, sink &out) {
     o += -k;
     put_digits(0, n);
   } else {
-    *o++ = first;
+    *o++ = digits[0];
     if (n > 1) {
       *o++ = '.';
       put_digits(1, n);
