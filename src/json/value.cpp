@@ -69,16 +69,9 @@ template <class Rep, class Item> void take_items(Rep *rep, Item *first, Item *la
 
 } // namespace detail
 
-json::json(std::string_view s, semantic_tag tag) : json() {
-  if (s.size() <= max_inline_string) {
-    if (!s.empty())
-      std::memcpy(reinterpret_cast<char *>(this), s.data(), s.size());
-    inline_length_ = static_cast<uint8_t>(s.size());
-    set_kind(json_kind::short_string, tag);
-  } else {
-    payload_.str = detail::make_string_rep(s);
-    set_kind(json_kind::long_string, tag);
-  }
+void json::make_long_string(std::string_view s, semantic_tag tag) {
+  payload_.str = detail::make_string_rep(s);
+  set_kind(json_kind::long_string, tag);
 }
 
 json json::make_array(std::size_t reserve) {

@@ -82,7 +82,16 @@ public:
     payload_.d = d;
     set_kind(json_kind::double_value);
   }
-  explicit json(std::string_view s, semantic_tag tag = semantic_tag::none);
+  explicit json(std::string_view s, semantic_tag tag = semantic_tag::none) : json() {
+    if (s.size() <= max_inline_string) { // most keys and many values
+      if (!s.empty())
+        std::memcpy(reinterpret_cast<char *>(this), s.data(), s.size());
+      inline_length_ = static_cast<uint8_t>(s.size());
+      set_kind(json_kind::short_string, tag);
+    } else {
+      make_long_string(s, tag);
+    }
+  }
   explicit json(const char *s) : json(std::string_view(s)) {}
   explicit json(const std::string &s) : json(std::string_view(s)) {}
 
@@ -208,6 +217,7 @@ private:
                                      (static_cast<uint8_t>(t) << 4));
   }
   void release() noexcept;
+  void make_long_string(std::string_view s, semantic_tag tag);
   detail::array_rep *array_rep() const noexcept { return payload_.arr; }
   detail::object_rep *object_rep() const noexcept { return payload_.obj; }
   void grow_array(std::size_t min_capacity);
