@@ -18,12 +18,15 @@ namespace {
 template <unsigned Flags>
 void parse_file_text(benchmark::State &state, const std::string &file) {
   const std::string &text = corpus_text(file);
-  for (auto _ : state) {
-    rapidjson::Document doc;
-    doc.Parse<Flags>(text.data(), text.size());
-    benchmark::DoNotOptimize(doc);
-    if (doc.HasParseError())
-      state.SkipWithError("rapidjson could not parse the file");
+  {
+    UncountedScope timed_alone;
+    for (auto _ : state) {
+      rapidjson::Document doc;
+      doc.Parse<Flags>(text.data(), text.size());
+      benchmark::DoNotOptimize(doc);
+      if (doc.HasParseError())
+        state.SkipWithError("rapidjson could not parse the file");
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 
@@ -44,11 +47,14 @@ void write_file_text(benchmark::State &state, const std::string &file) {
   rapidjson::Document doc;
   doc.Parse(corpus_text(file).c_str());
   rapidjson::StringBuffer out;
-  for (auto _ : state) {
-    out.Clear();
-    Writer writer(out);
-    doc.Accept(writer);
-    benchmark::DoNotOptimize(out.GetString());
+  {
+    UncountedScope timed_alone;
+    for (auto _ : state) {
+      out.Clear();
+      Writer writer(out);
+      doc.Accept(writer);
+      benchmark::DoNotOptimize(out.GetString());
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * out.GetSize()));
   state.counters["output_bytes"] = static_cast<double>(out.GetSize());

@@ -14,9 +14,12 @@ namespace {
 
 void parse_file_text(benchmark::State &state, const std::string &file) {
   const std::string &text = corpus_text(file);
-  for (auto _ : state) {
-    json doc = parse(text);
-    benchmark::DoNotOptimize(doc);
+  {
+    UncountedScope timed_alone;
+    for (auto _ : state) {
+      json doc = parse(text);
+      benchmark::DoNotOptimize(doc);
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 
@@ -34,10 +37,13 @@ template <void (*Write)(const json &, std::string &)>
 void write_file_text(benchmark::State &state, const std::string &file) {
   const json doc = parse(corpus_text(file));
   std::string out;
-  for (auto _ : state) {
-    out.clear();
-    Write(doc, out);
-    benchmark::DoNotOptimize(out.data());
+  {
+    UncountedScope timed_alone;
+    for (auto _ : state) {
+      out.clear();
+      Write(doc, out);
+      benchmark::DoNotOptimize(out.data());
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * out.size()));
   state.counters["output_bytes"] = static_cast<double>(out.size());

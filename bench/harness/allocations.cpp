@@ -21,9 +21,12 @@ namespace {
 
 std::atomic<uint64_t> allocations{0};
 std::atomic<int64_t> live_bytes{0};
+std::atomic<bool> counting{true};
+
+bool counting_now() noexcept { return counting.load(std::memory_order_relaxed); }
 
 void *counted(void *p) noexcept {
-  if (p) {
+  if (p && counting_now()) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     live_bytes.fetch_add(static_cast<int64_t>(malloc_usable_size(p)),
                          std::memory_order_relaxed);
@@ -32,7 +35,7 @@ void *counted(void *p) noexcept {
 }
 
 void uncount(void *p) noexcept {
-  if (p)
+  if (p && counting_now())
     live_bytes.fetch_sub(static_cast<int64_t>(malloc_usable_size(p)),
                          std::memory_order_relaxed);
 }
@@ -40,6 +43,12 @@ void uncount(void *p) noexcept {
 } // namespace
 
 namespace tovrik::bench {
+
+UncountedScope::UncountedScope() noexcept {
+  counting.store(false, std::memory_order_relaxed);
+}
+
+UncountedScope::~UncountedScope() { counting.store(true, std::memory_order_relaxed); }
 
 HeapCounts heap_counts() noexcept {
   return {allocations.load(std::memory_order_relaxed),
@@ -59,6 +68,8 @@ void *calloc(std::size_t count, std::size_t n) {
 void *realloc(void *p, std::size_t n) {
   if (!p)
     return malloc(n);
+  if (!counting_now())
+    return __libc_realloc(p, n);
   std::size_t before = malloc_usable_size(p);
   void *q = __libc_realloc(p, n);
   if (q || n == 0) {

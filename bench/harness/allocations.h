@@ -14,4 +14,17 @@ struct HeapCounts {
 
 HeapCounts heap_counts() noexcept;
 
+// Counting costs two atomic updates and a size query per allocation, which
+// the library under test would not pay in a real program. A timed loop that
+// reports no heap figures holds one of these: nothing is counted while it
+// lives. (Blocks it allocates and frees cancel out; heap figures are taken
+// as differences outside such loops.)
+class UncountedScope {
+public:
+  UncountedScope() noexcept;
+  ~UncountedScope();
+  UncountedScope(const UncountedScope &) = delete;
+  UncountedScope &operator=(const UncountedScope &) = delete;
+};
+
 } // namespace tovrik::bench

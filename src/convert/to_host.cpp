@@ -63,6 +63,16 @@ void require_array(const json &value) {
 
 int32_t member_count(std::size_t n) { return static_cast<int32_t>(n); }
 
+// A new host block with room for the text and its NUL, holding the text,
+// in place of `old` (released, if there is one).
+char *replace_block(CSOUND *host, char *old, std::string_view text) {
+  char *block = static_cast<char *>(host->Malloc(host, text.size() + 1));
+  std::memcpy(block, text.data(), text.size());
+  if (old)
+    host->Free(host, old);
+  return block;
+}
+
 } // namespace
 
 // One per thread: the host may call opcodes from several.
@@ -92,13 +102,9 @@ void write_text_output(CSOUND *host, STRINGDAT &out, std::string_view text,
       needed <= cache->capacity) {
     std::memmove(out.data, text.data(), text.size());
   } else {
-    char *block = static_cast<char *>(host->Malloc(host, needed));
-    std::memcpy(block, text.data(), text.size());
-    if (out.data)
-      host->Free(host, out.data);
-    out.data = block;
+    out.data = replace_block(host, out.data, text);
     if (cache) {
-      cache->data = block;
+      cache->data = out.data;
       cache->capacity = needed;
     }
   }
@@ -108,6 +114,10 @@ void write_text_output(CSOUND *host, STRINGDAT &out, std::string_view text,
 
 void write_value_output(CSOUND *host, STRINGDAT &out, const json &value,
                         TextOutputCache *cache) {
+  if (value.is_string()) { // its own bytes: the thread's buffer is not needed
+    write_text_output(host, out, value.string_view(), cache);
+    return;
+  }
   std::string &buffer = text_buffer();
   write_text_output(host, out, text_view(value, buffer), cache);
   trim_text_buffer();
@@ -115,13 +125,18 @@ void write_value_output(CSOUND *host, STRINGDAT &out, const json &value,
 
 void write_text_member(CSOUND *host, STRINGDAT &member, std::string_view text) {
   text = up_to_nul(text);
-  char *block = static_cast<char *>(host->Malloc(host, text.size() + 1));
-  std::memcpy(block, text.data(), text.size());
-  block[text.size()] = '\0';
-  if (member.data)
-    host->Free(host, member.data);
-  member.data = block;
-  member.size = static_cast<int>(text.size() + 1);
+  const std::size_t needed = text.size() + 1;
+  // A member's size is never more than its block holds (the host's rule
+  // too), so a text that fits is written into the block it has: a control
+  // period that writes the same texts again allocates nothing.
+  if (member.data && member.size > 0 &&
+      needed <= static_cast<std::size_t>(member.size)) {
+    std::memmove(member.data, text.data(), text.size());
+  } else {
+    member.data = replace_block(host, member.data, text);
+  }
+  member.data[text.size()] = '\0';
+  member.size = static_cast<int>(needed);
 }
 
 void *prepare_output_array(CSOUND *host, ARRAYDAT &out, int32_t n) {

@@ -158,7 +158,7 @@ template <class J> J *child(J &value, std::string_view token, errc &code) {
 }
 
 template <class J>
-J *resolve(J &document, std::string_view pointer, errc &code) {
+J *resolve_tokens(J &document, std::string_view pointer, errc &code) {
   token_reader tokens;
   if ((code = tokens.open(pointer)) != errc::ok)
     return nullptr;
@@ -166,6 +166,37 @@ J *resolve(J &document, std::string_view pointer, errc &code) {
   while (current && !tokens.done())
     current = child(*current, tokens.next(), code);
   return current;
+}
+
+// The common form, "/" then tokens without escapes, in one pass over the
+// text with each token a view of it. Anything else, and any text with a
+// '~', goes to the token reader, which checks the whole text first.
+template <class J>
+J *resolve(J &document, std::string_view pointer, errc &code) {
+  if (pointer.empty() || pointer[0] != '/')
+    return resolve_tokens(document, pointer, code);
+  const char *p = pointer.data() + 1;
+  const char *end = pointer.data() + pointer.size();
+  if (end != p && end[-1] == '/')
+    --end; // a final "/" after a token starts no token
+  J *current = &document;
+  for (;;) {
+    const char *q = p;
+    while (q != end && *q != '/' && *q != '~')
+      ++q;
+    if (q != end && *q == '~')
+      return resolve_tokens(document, pointer, code);
+    current = child(*current, std::string_view(p, static_cast<std::size_t>(q - p)), code);
+    if (!current) {
+      if (std::string_view(q, static_cast<std::size_t>(end - q)).find('~') !=
+          std::string_view::npos)
+        return resolve_tokens(document, pointer, code);
+      return nullptr;
+    }
+    if (q == end)
+      return current;
+    p = q + 1;
+  }
 }
 
 [[noreturn]] void fail(errc code) { throw jsonpointer_error(message(code)); }

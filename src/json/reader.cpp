@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 #include "json/c_number.h"
 #include "json/utf8.h"
+#include "json/word_scan.h"
 
 // The reader is one loop over the whole text with an explicit stack of open
 // containers, so nesting costs heap, not thread stack. Elements and members
@@ -73,18 +75,9 @@ constexpr plain_table string_bytes;
 // seen, so that their top bit tells whether any was not ASCII. Eight bytes
 // are judged at a time while eight remain.
 inline const char *skip_plain(const char *q, const char *end, uint64_t &high) {
-  constexpr uint64_t ones = 0x0101010101010101ull;
-  constexpr uint64_t tops = 0x8080808080808080ull;
   while (end - q >= 8) {
-    uint64_t x;
-    std::memcpy(&x, q, 8);
-    uint64_t quote = x ^ (ones * '"');
-    uint64_t backslash = x ^ (ones * '\\');
-    // A byte is zero, or below 0x20, where its subtraction borrows into a
-    // top bit that the byte itself does not have.
-    uint64_t special = ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) |
-                       ((x - ones * 0x20) & ~x);
-    if (special & tops)
+    uint64_t x = word::load(q);
+    if (word::has_byte(x, '"') | word::has_byte(x, '\\') | word::has_below(x, 0x20))
       break;
     high |= x;
     q += 8;
@@ -124,38 +117,83 @@ const double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17,
                                       1e18, 1e19, 1e20, 1e21, 1e22};
 
-// The digits of a number literal as the reader meets them: the first 19
-// significant ones as an integer, how many there were in all, and the
-// power of ten that scales them.
+// A zero byte in the result for each byte of x that is an ASCII digit.
+inline uint64_t non_digit_bytes(uint64_t x) {
+  return ((x & 0xF0F0F0F0F0F0F0F0ull) |
+          (((x + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) ^
+         0x3333333333333333ull;
+}
+
+// The number of eight digit values (0 to 9, the first in the lowest byte):
+// pairs, then fours, then all eight combined by multiplication.
+inline uint64_t eight_digit_value(uint64_t d) {
+  d = d * 10 + (d >> 8);
+  d = (((d & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+       (((d >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >> 32;
+  return static_cast<uint32_t>(d);
+}
+
+constexpr uint64_t powers_of_ten_to_8[] = {1,      10,      100,      1000,     10000,
+                                           100000, 1000000, 10000000, 100000000};
+
+// Takes the digits from q on into `value` (wrapping past 64 bits; the
+// caller counts the digits) and gives the first byte that is not one.
+// Eight bytes are judged at a time while eight remain; the digits before
+// the first other byte are taken as one eight-digit number whose first
+// digits are zeros.
+inline const char *take_digits(const char *q, const char *end, uint64_t &value) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  while (end - q >= 8) {
+    uint64_t x;
+    std::memcpy(&x, q, 8);
+    uint64_t others = non_digit_bytes(x);
+    // Bytes past the first other one may borrow; they are shifted out.
+    uint64_t d = x - 0x3030303030303030ull;
+    if (!others) {
+      value = value * 100000000 + eight_digit_value(d);
+      q += 8;
+      continue;
+    }
+    int k = __builtin_ctzll(others) / 8;
+    if (k > 0) {
+      value = value * powers_of_ten_to_8[k] + eight_digit_value(d << (8 * (8 - k)));
+      q += k;
+    }
+    return q;
+  }
+#endif
+  for (; q != end && is_digit(*q); ++q)
+    value = value * 10 + uint64_t(*q - '0');
+  return q;
+}
+
+// The digits of a number literal: all of them as an integer when they are
+// at most 19 once leading zeros are left out (`exact`), and the power of
+// ten that scales them.
 struct decimal_digits {
   uint64_t mantissa = 0;
-  int significant = 0;
-  int exponent = 0;
-
-  void add(char digit, bool in_fraction) {
-    if (significant < 19) {
-      mantissa = mantissa * 10 + uint64_t(digit - '0');
-      if (mantissa != 0)
-        ++significant;
-      if (in_fraction)
-        --exponent;
-    } else {
-      significant = 20; // past exact: only the slow path reads the text
-    }
-  }
+  bool exact = true;
+  int64_t exponent = 0;
 };
 
 // Correctly rounded double of a literal already checked for syntax.
 double literal_to_double(const char *first, const char *last,
                          const decimal_digits &digits, bool negative) {
-  // At most 2^53 scaled by an exact power of ten: one multiplication or
-  // division rounds correctly.
-  if (digits.significant <= 19 && digits.mantissa <= (uint64_t(1) << 53) &&
-      digits.exponent >= -22 && digits.exponent <= 22) {
-    double d = static_cast<double>(digits.mantissa);
-    d = digits.exponent < 0 ? d / exact_powers_of_ten[-digits.exponent]
-                            : d * exact_powers_of_ten[digits.exponent];
-    return negative ? -d : d;
+  if (digits.exact) {
+    // At most 2^53 scaled by an exact power of ten: one multiplication or
+    // division rounds correctly.
+    if (digits.mantissa <= (uint64_t(1) << 53) && digits.exponent >= -22 &&
+        digits.exponent <= 22) {
+      double d = static_cast<double>(digits.mantissa);
+      d = digits.exponent < 0 ? d / exact_powers_of_ten[-digits.exponent]
+                              : d * exact_powers_of_ten[digits.exponent];
+      return negative ? -d : d;
+    }
+    double d = 0;
+    if (digits.exponent >= INT32_MIN && digits.exponent <= INT32_MAX &&
+        decimal_to_double(digits.mantissa, static_cast<int>(digits.exponent),
+                          negative, d))
+      return d;
   }
   double d = 0;
   auto result = std::from_chars(first, last, d);
@@ -216,6 +254,7 @@ private:
     return false;
   }
   int skip_space();
+  void skip_spaces();
   void skip_comment();
   void skip_root_number_tail();
   void finish_root();
@@ -227,7 +266,7 @@ private:
   json read_literal(const char *word, std::size_t length, json value);
 
   void open(bool is_object);
-  json_member *order_members(json_member *first, std::size_t n);
+  json build_object(json_member *first, std::size_t n);
   json close();
   void place(json value);
 
@@ -272,11 +311,7 @@ int reader::skip_space() {
     if (c > ' ' && c != '/')
       return c;
     if (c == ' ') {
-      // Indentation comes in runs of spaces: eight at a time.
-      ++p_;
-      uint64_t x;
-      while (end_ - p_ >= 8 && (std::memcpy(&x, p_, 8), x == 0x2020202020202020ull))
-        p_ += 8;
+      skip_spaces();
     } else if (c == '\t') {
       ++p_;
     } else if (c == '/') {
@@ -285,6 +320,27 @@ int reader::skip_space() {
       fail(msg::illegal_control, p_);
     }
   }
+}
+
+// Indentation comes in runs of spaces: eight bytes are judged at a time,
+// and the first that is not a space ends the run.
+void reader::skip_spaces() {
+  constexpr uint64_t spaces = 0x2020202020202020ull;
+  while (end_ - p_ >= 8) {
+    uint64_t x;
+    std::memcpy(&x, p_, 8);
+    if (uint64_t other = x ^ spaces) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+      p_ += __builtin_ctzll(other) / 8;
+#else
+      p_ += __builtin_clzll(other) / 8;
+#endif
+      return;
+    }
+    p_ += 8;
+  }
+  while (p_ != end_ && *p_ == ' ')
+    ++p_;
 }
 
 void reader::skip_comment() {
@@ -490,15 +546,16 @@ json reader::read_number() {
     if (!is_digit(*q))
       fail(msg::expected_value, q);
   }
+  const char *digits_start = q;
   decimal_digits digits;
   if (*q == '0') {
     ++q;
     if (q != end_ && is_digit(*q))
       fail(msg::leading_zero, q);
   } else {
-    for (; q != end_ && is_digit(*q); ++q)
-      digits.add(*q, false);
+    q = take_digits(q, end_, digits.mantissa);
   }
+  std::size_t digit_count = static_cast<std::size_t>(q - digits_start);
   bool integer = true;
   if (q != end_ && *q == '.') {
     integer = false;
@@ -506,8 +563,19 @@ json reader::read_number() {
       fail_eof();
     if (!is_digit(*q))
       fail(msg::invalid_number, q);
-    for (; q != end_ && is_digit(*q); ++q)
-      digits.add(*q, true);
+    const char *fraction = q;
+    q = take_digits(q, end_, digits.mantissa);
+    digit_count += static_cast<std::size_t>(q - fraction);
+    digits.exponent = -static_cast<int64_t>(q - fraction);
+  }
+  if (digit_count > 19) { // leading zeros do not count
+    const char *s = digits_start;
+    while (*s == '0' || *s == '.')
+      ++s;
+    std::size_t significant = 0;
+    for (; s != q; ++s)
+      significant += *s != '.';
+    digits.exact = significant <= 19;
   }
   if (q != end_ && (*q == 'e' || *q == 'E')) {
     integer = false;
@@ -533,9 +601,9 @@ json reader::read_number() {
   if (!integer)
     return json(literal_to_double(first, q, digits, negative));
   uint64_t magnitude = digits.mantissa;
-  if (digits.significant > 19) { // 64 bits may still hold twenty digits
+  if (!digits.exact) { // 64 bits may still hold twenty digits
     magnitude = 0;
-    for (const char *c = first + (negative ? 1 : 0); c != q; ++c) {
+    for (const char *c = digits_start; c != q; ++c) {
       uint64_t digit = uint64_t(*c - '0');
       if (magnitude > (UINT64_MAX - digit) / 10)
         return json(std::string_view(first, static_cast<std::size_t>(q - first)),
@@ -578,32 +646,22 @@ void reader::open(bool is_object) {
   open_.push_back({is_object, first});
 }
 
-// Puts the members in key order, the first of equal keys first, and gives
-// where they now are: in place when they were in order already, else in
-// reordered_. Each key is looked at once here, which makes this cheaper
-// than leaving the order to object_from_unsorted.
-json_member *reader::order_members(json_member *first, std::size_t n) {
+// Builds the object of the n members at `first`: in key order, the first
+// of equal keys kept, the others left in place for their owner to free.
+// Each key is looked at once here, which makes this cheaper than leaving
+// the order to object_from_unsorted.
+json reader::build_object(json_member *first, std::size_t n) {
   keys_.clear();
-  bool in_order = true;
+  bool ascending = true;
   for (std::size_t i = 0; i < n; ++i) {
-    std::string_view key = first[i].key();
     // The first eight bytes as one number decide most comparisons.
-    uint64_t prefix = 0;
-    if (key.size() >= 8) {
-      std::memcpy(&prefix, key.data(), 8);
-      prefix = __builtin_bswap64(prefix);
-    } else {
-      for (char b : key)
-        prefix = prefix << 8 | static_cast<unsigned char>(b);
-      if (!key.empty())
-        prefix <<= 8 * (8 - key.size());
-    }
-    keys_.push_back({prefix, key, static_cast<uint32_t>(i)});
-    if (i > 0 && before(keys_[i], keys_[i - 1]))
-      in_order = false;
+    keys_.push_back({first[i].key_value.string_prefix(), first[i].key(),
+                     static_cast<uint32_t>(i)});
+    if (i > 0 && !before(keys_[i - 1], keys_[i]))
+      ascending = false;
   }
-  if (in_order)
-    return first;
+  if (ascending)
+    return json::object_from_sorted(first, first + n);
   if (n <= 32) { // insertion sort: small objects are the common case
     for (std::size_t i = 1; i < n; ++i) {
       member_key k = keys_[i];
@@ -617,11 +675,18 @@ json_member *reader::order_members(json_member *first, std::size_t n) {
   }
   // Members move by their bytes; the slots they leave become nulls.
   reordered_.resize(n);
-  for (std::size_t i = 0; i < n; ++i)
-    std::memcpy(static_cast<void *>(&reordered_[i]), &first[keys_[i].index],
-                sizeof(json_member));
-  std::memset(static_cast<void *>(first), 0, n * sizeof(json_member));
-  return reordered_.data();
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (count > 0 && keys_[i].prefix == keys_[i - 1].prefix &&
+        keys_[i].key == reordered_[count - 1].key())
+      continue; // a repeated key: the first one wins
+    json_member &m = first[keys_[i].index];
+    std::memcpy(static_cast<void *>(&reordered_[count++]), &m, sizeof(json_member));
+    std::memset(static_cast<void *>(&m), 0, sizeof(json_member));
+  }
+  json o = json::object_from_sorted(reordered_.data(), reordered_.data() + count);
+  reordered_.clear(); // nulls now
+  return o;
 }
 
 // Closes the innermost container (p_ at its bracket) and gives its value.
@@ -631,10 +696,8 @@ json reader::close() {
   open_.pop_back();
   if (c.is_object) {
     std::size_t n = members_.size() - c.first;
-    json_member *members = n ? order_members(members_.data() + c.first, n) : nullptr;
-    json o = json::object_from_unsorted(members, members + n);
-    reordered_.clear(); // nulls, or repeated keys that were dropped
-    members_.resize(c.first);
+    json o = build_object(members_.data() + c.first, n);
+    members_.resize(c.first); // nulls, or repeated keys that were dropped
     return o;
   }
   json a = json::array_from(elements_.data() + c.first,

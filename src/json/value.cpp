@@ -20,8 +20,21 @@ string_rep *make_string_rep(std::string_view s) {
   return rep;
 }
 
+// Every empty container made with no room shares one block per kind: a
+// capacity of 0 marks it, and it is never written, grown in place or
+// freed. Empty arrays are common (a third of citm_catalog's containers).
+array_rep empty_array = {0, 0};
+object_rep empty_object = {0, 0};
+inline array_rep *shared_empty(array_rep *) noexcept { return &empty_array; }
+inline object_rep *shared_empty(object_rep *) noexcept { return &empty_object; }
+template <class Rep> bool is_shared_empty(const Rep *rep) noexcept {
+  return rep->capacity == 0;
+}
+
 // Array and object blocks: a header of two counts, then `capacity` items.
 template <class Rep, class Item> Rep *make_container_rep(std::size_t capacity) {
+  if (capacity == 0)
+    return shared_empty(static_cast<Rep *>(nullptr));
   if (capacity > UINT32_MAX)
     throw std::length_error("container too large");
   auto *rep = static_cast<Rep *>(std::malloc(sizeof(Rep) + capacity * sizeof(Item)));
@@ -43,18 +56,22 @@ inline void relocate(void *to, const void *from, std::size_t bytes) noexcept {
     std::memmove(to, from, bytes);
 }
 
+// Moves the items of [first, last) by their bytes into the fresh block
+// `rep`, made with room for them, and leaves nulls behind.
+template <class Rep, class Item> void take_items(Rep *rep, Item *first, Item *last) {
+  std::size_t n = static_cast<std::size_t>(last - first);
+  if (n == 0)
+    return; // the shared empty block is never written
+  relocate(rep->items(), first, n * sizeof(Item));
+  std::memset(static_cast<void *>(first), 0, n * sizeof(Item));
+  rep->size = static_cast<uint32_t>(n);
+}
+
 } // namespace detail
 
-json::json(std::string_view s, semantic_tag tag) : json() {
-  if (s.size() <= max_inline_string) {
-    if (!s.empty())
-      std::memcpy(reinterpret_cast<char *>(this), s.data(), s.size());
-    inline_length_ = static_cast<uint8_t>(s.size());
-    set_kind(json_kind::short_string, tag);
-  } else {
-    payload_.str = detail::make_string_rep(s);
-    set_kind(json_kind::long_string, tag);
-  }
+void json::make_long_string(std::string_view s, semantic_tag tag) {
+  payload_.str = detail::make_string_rep(s);
+  set_kind(json_kind::long_string, tag);
 }
 
 json json::make_array(std::size_t reserve) {
@@ -100,6 +117,8 @@ void json::copy_top(json *to, const json &from, copy_work &work) {
     std::size_t n = from.size();
     *to = make_array(n);
     detail::array_rep *rep = to->payload_.arr;
+    if (n == 0)
+      return;
     std::memset(static_cast<void *>(rep->items()), 0, n * sizeof(json));
     rep->size = static_cast<uint32_t>(n);
     for (std::size_t i = 0; i < n; ++i)
@@ -110,6 +129,8 @@ void json::copy_top(json *to, const json &from, copy_work &work) {
     std::size_t n = from.size();
     *to = make_object(n);
     detail::object_rep *rep = to->payload_.obj;
+    if (n == 0)
+      return;
     std::memset(static_cast<void *>(rep->items()), 0, n * sizeof(json_member));
     rep->size = static_cast<uint32_t>(n);
     const json_member *src = from.object_begin();
@@ -144,22 +165,6 @@ json &json::operator=(const json &other) {
   return *this;
 }
 
-json &json::operator=(json &&other) noexcept {
-  if (this != &other) {
-    // Take the value first: `other` may live inside this value's tree.
-    json taken(std::move(other));
-    swap(taken);
-  }
-  return *this;
-}
-
-void json::swap(json &other) noexcept {
-  alignas(json) unsigned char tmp[sizeof(json)];
-  std::memcpy(tmp, this, sizeof(json));
-  std::memcpy(static_cast<void *>(this), &other, sizeof(json));
-  std::memcpy(static_cast<void *>(&other), tmp, sizeof(json));
-}
-
 void json::release() noexcept {
   // Containers are freed iteratively: their heap blocks go on a list, and
   // each block's nested containers are added to the list before the block
@@ -188,14 +193,16 @@ void json::release() noexcept {
       detail::array_rep *rep = v.payload_.arr;
       for (uint32_t i = 0; i < rep->size; ++i)
         take(rep->items()[i]);
-      std::free(rep);
+      if (!detail::is_shared_empty(rep))
+        std::free(rep);
     } else {
       detail::object_rep *rep = v.payload_.obj;
       for (uint32_t i = 0; i < rep->size; ++i) {
         take(rep->items()[i].key_value);
         take(rep->items()[i].value);
       }
-      std::free(rep);
+      if (!detail::is_shared_empty(rep))
+        std::free(rep);
     }
     std::memset(static_cast<void *>(&v), 0, sizeof(json));
   }
@@ -225,6 +232,10 @@ void json::grow_array(std::size_t min_capacity) {
     cap = UINT32_MAX;
   if (min_capacity > cap)
     throw std::length_error("array too large");
+  if (detail::is_shared_empty(rep)) {
+    payload_.arr = detail::make_container_rep<detail::array_rep, json>(cap);
+    return;
+  }
   // Elements are relocatable by their bytes, so realloc moves them.
   auto *grown = static_cast<detail::array_rep *>(
       std::realloc(rep, sizeof(detail::array_rep) + cap * sizeof(json)));
@@ -244,6 +255,10 @@ void json::grow_object(std::size_t min_capacity) {
     cap = UINT32_MAX;
   if (min_capacity > cap)
     throw std::length_error("object too large");
+  if (detail::is_shared_empty(rep)) {
+    payload_.obj = detail::make_container_rep<detail::object_rep, json_member>(cap);
+    return;
+  }
   auto *grown = static_cast<detail::object_rep *>(std::realloc(
       rep, sizeof(detail::object_rep) + cap * sizeof(json_member)));
   if (!grown)
@@ -339,37 +354,50 @@ bool json::erase(std::string_view key) noexcept {
   return true;
 }
 
+json json::object_from_sorted(json_member *first, json_member *last) {
+  json o = make_object(static_cast<std::size_t>(last - first));
+  detail::take_items(o.payload_.obj, first, last);
+  return o;
+}
+
 json json::object_from_unsorted(json_member *first, json_member *last) {
   std::size_t n = static_cast<std::size_t>(last - first);
-  // Sort an index by key (stable: the first of equal keys stays first),
-  // then move the members over in that order, dropping repeated keys.
-  bool sorted = true;
-  for (std::size_t i = 1; i < n && sorted; ++i)
-    sorted = compare_keys(first[i - 1].key(), first[i].key()) < 0;
+  auto before = [](const json_member &a, const json_member &b) {
+    return compare_keys(a.key(), b.key()) < 0;
+  };
+  bool ascending = true;
+  for (std::size_t i = 1; i < n && ascending; ++i)
+    ascending = before(first[i - 1], first[i]);
+  if (ascending)
+    return object_from_sorted(first, last);
+  // A stable sort in place (the first of equal keys stays first): by
+  // insertion, moving members by their bytes, for the small objects that
+  // are the common case; by merging beyond.
+  if (n <= 32) {
+    for (std::size_t i = 1; i < n; ++i) {
+      alignas(json_member) unsigned char held[sizeof(json_member)];
+      std::memcpy(held, &first[i], sizeof(json_member));
+      const json_member &m = *reinterpret_cast<const json_member *>(held);
+      std::size_t j = i;
+      while (j > 0 && before(m, first[j - 1]))
+        --j;
+      detail::relocate(first + j + 1, first + j, (i - j) * sizeof(json_member));
+      std::memcpy(static_cast<void *>(first + j), held, sizeof(json_member));
+    }
+  } else {
+    std::stable_sort(first, last, before);
+  }
+  // Repeated keys are now side by side: the first one is kept, the others
+  // stay in [first, last) for their owner to free.
   json o = make_object(n);
   detail::object_rep *rep = o.payload_.obj;
   json_member *out = rep->items();
-  if (sorted) {
-    detail::relocate(out, first, n * sizeof(json_member));
-    if (n)
-      std::memset(static_cast<void *>(first), 0, n * sizeof(json_member));
-    rep->size = static_cast<uint32_t>(n);
-    return o;
-  }
-  std::vector<uint32_t> order(n);
-  for (std::size_t i = 0; i < n; ++i)
-    order[i] = static_cast<uint32_t>(i);
-  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    return compare_keys(first[a].key(), first[b].key()) < 0;
-  });
   std::size_t count = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    json_member &m = first[order[i]];
-    if (count > 0 && out[count - 1].key() == m.key())
-      continue; // a repeated key: the first one wins; the member stays put
-                // in [first, last) and is destroyed by its owner
-    std::memcpy(static_cast<void *>(&out[count]), &m, sizeof(json_member));
-    std::memset(static_cast<void *>(&m), 0, sizeof(json_member));
+    if (count > 0 && out[count - 1].key() == first[i].key())
+      continue;
+    std::memcpy(static_cast<void *>(&out[count]), &first[i], sizeof(json_member));
+    std::memset(static_cast<void *>(&first[i]), 0, sizeof(json_member));
     ++count;
   }
   rep->size = static_cast<uint32_t>(count);
@@ -377,12 +405,8 @@ json json::object_from_unsorted(json_member *first, json_member *last) {
 }
 
 json json::array_from(json *first, json *last) {
-  std::size_t n = static_cast<std::size_t>(last - first);
-  json a = make_array(n);
-  detail::relocate(a.payload_.arr->items(), first, n * sizeof(json));
-  if (n)
-    std::memset(static_cast<void *>(first), 0, n * sizeof(json));
-  a.payload_.arr->size = static_cast<uint32_t>(n);
+  json a = make_array(static_cast<std::size_t>(last - first));
+  detail::take_items(a.payload_.arr, first, last);
   return a;
 }
 

@@ -7,7 +7,9 @@
 // moved by copying its bytes (containers grow with realloc).
 //
 // All sixteen bytes zero is null: a slot of zero-filled memory is a valid
-// null value without construction.
+// null value without construction. The bytes of a short string after its
+// characters are zero too, so its first eight bytes can be read as one
+// number.
 #pragma once
 
 #include <cstddef>
@@ -80,7 +82,16 @@ public:
     payload_.d = d;
     set_kind(json_kind::double_value);
   }
-  explicit json(std::string_view s, semantic_tag tag = semantic_tag::none);
+  explicit json(std::string_view s, semantic_tag tag = semantic_tag::none) : json() {
+    if (s.size() <= max_inline_string) { // most keys and many values
+      if (!s.empty())
+        std::memcpy(reinterpret_cast<char *>(this), s.data(), s.size());
+      inline_length_ = static_cast<uint8_t>(s.size());
+      set_kind(json_kind::short_string, tag);
+    } else {
+      make_long_string(s, tag);
+    }
+  }
   explicit json(const char *s) : json(std::string_view(s)) {}
   explicit json(const std::string &s) : json(std::string_view(s)) {}
 
@@ -93,7 +104,14 @@ public:
     std::memset(static_cast<void *>(&other), 0, sizeof(json));
   }
   json &operator=(const json &other);
-  json &operator=(json &&other) noexcept;
+  json &operator=(json &&other) noexcept {
+    if (this != &other) {
+      // Take the value first: `other` may live inside this value's tree.
+      json taken(std::move(other));
+      swap(taken);
+    }
+    return *this;
+  }
   ~json() {
     if (kind() >= json_kind::long_string)
       release();
@@ -132,6 +150,9 @@ public:
   double number_value() const noexcept;
   // The bytes of a string; empty for other kinds.
   std::string_view string_view() const noexcept;
+  // A string's first eight bytes as a big-endian number, zero-padded (see
+  // key_prefix below); the caller has checked is_string().
+  uint64_t string_prefix() const noexcept;
 
   // Elements of an array or members of an object; 0 for everything else.
   std::size_t size() const noexcept;
@@ -169,12 +190,20 @@ public:
   bool erase(std::string_view key) noexcept;
 
   // Builds an object from members in any order, keeping the first of
-  // equal keys. The members are moved out of [first, last).
+  // equal keys. The members are moved out of [first, last), which may be
+  // left reordered.
   static json object_from_unsorted(json_member *first, json_member *last);
+  // The same for members already in strictly ascending key order.
+  static json object_from_sorted(json_member *first, json_member *last);
   // Builds an array by moving the elements out of [first, last).
   static json array_from(json *first, json *last);
 
-  void swap(json &other) noexcept;
+  void swap(json &other) noexcept {
+    alignas(json) unsigned char tmp[sizeof(json)];
+    std::memcpy(tmp, this, sizeof(json));
+    std::memcpy(static_cast<void *>(this), &other, sizeof(json));
+    std::memcpy(static_cast<void *>(&other), tmp, sizeof(json));
+  }
 
   // Deep equality; integers and doubles compare by value.
   friend bool operator==(const json &a, const json &b);
@@ -188,6 +217,7 @@ private:
                                      (static_cast<uint8_t>(t) << 4));
   }
   void release() noexcept;
+  void make_long_string(std::string_view s, semantic_tag tag);
   detail::array_rep *array_rep() const noexcept { return payload_.arr; }
   detail::object_rep *object_rep() const noexcept { return payload_.obj; }
   void grow_array(std::size_t min_capacity);
@@ -232,6 +262,39 @@ inline int compare_keys(std::string_view a, std::string_view b) noexcept {
   return a.compare(b);
 }
 
+// The first eight bytes of a key as a big-endian number, zero-padded.
+// Keys whose numbers differ are in the numbers' order; keys with equal
+// numbers are equal in their first eight bytes, or one of them is at most
+// eight bytes long and a prefix of the other.
+namespace detail {
+// Eight bytes loaded from memory, as a number whose top byte is the first.
+inline uint64_t big_endian(uint64_t loaded) noexcept {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  return __builtin_bswap64(loaded);
+#else
+  return loaded;
+#endif
+}
+} // namespace detail
+
+inline uint64_t key_prefix(const char *data, std::size_t size) noexcept {
+  uint64_t x = 0;
+  if (size >= 8) {
+    std::memcpy(&x, data, 8);
+    return detail::big_endian(x);
+  }
+  for (std::size_t i = 0; i < size; ++i)
+    x |= uint64_t(static_cast<unsigned char>(data[i])) << (56 - 8 * i);
+  return x;
+}
+
+// compare_keys for keys whose prefixes are equal.
+inline int compare_key_tails(std::string_view a, std::string_view b) noexcept {
+  if (a.size() <= 8 || b.size() <= 8)
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+  return compare_keys(a.substr(8), b.substr(8));
+}
+
 // The accessors every lookup runs through are inline: a key search or a
 // pointer resolution calls them once per step.
 
@@ -250,6 +313,15 @@ inline std::string_view json::string_view() const noexcept {
   if (kind() == json_kind::long_string)
     return {payload_.str->data(), payload_.str->size};
   return {};
+}
+
+inline uint64_t json::string_prefix() const noexcept {
+  uint64_t x;
+  if (kind() == json_kind::short_string)
+    std::memcpy(&x, this, 8);
+  else
+    std::memcpy(&x, payload_.str->data(), 8); // long: at least 15 bytes
+  return detail::big_endian(x);
 }
 
 inline std::size_t json::size() const noexcept {
@@ -278,12 +350,17 @@ inline const json_member *json::object_end() const noexcept {
 }
 
 inline json *json::find(std::string_view key) noexcept {
-  // Bisection over the sorted members, one comparison per step.
+  // Bisection over the sorted members; the keys' first eight bytes, read
+  // as numbers, decide most steps.
+  const uint64_t wanted = key_prefix(key.data(), key.size());
   json_member *first = object_begin();
   std::size_t count = payload_.obj->size;
   while (count > 0) {
     std::size_t half = count / 2;
-    int c = compare_keys(first[half].key(), key);
+    const uint64_t have = first[half].key_value.string_prefix();
+    int c = have < wanted   ? -1
+            : have > wanted ? 1
+                            : compare_key_tails(first[half].key(), key);
     if (c == 0)
       return &first[half].value;
     if (c < 0) {

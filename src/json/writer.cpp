@@ -2,10 +2,14 @@
 
 #include "json/errors.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
+
+#include "json/word_scan.h"
 
 // Both writers share one walk over the value (an explicit stack, so depth
 // costs heap, not thread stack) and differ only in the encoder that turns
@@ -14,6 +18,84 @@
 namespace tovrik {
 
 namespace {
+
+// The text being written, through a raw pointer: the string grows in steps
+// that at least double it (each step zero-fills once) and is cut to what
+// was written when the writer is done.
+class sink {
+public:
+  explicit sink(std::string &out) : out_(out) {
+    std::size_t used = out.size();
+    out.resize(used + 256);
+    p_ = &out[0] + used;
+    end_ = &out[0] + out.size();
+  }
+  ~sink() { out_.resize(static_cast<std::size_t>(p_ - out_.data())); }
+  sink(const sink &) = delete;
+  sink &operator=(const sink &) = delete;
+
+  // Room for n more bytes at the returned position; advance() past them.
+  char *room(std::size_t n) {
+    if (static_cast<std::size_t>(end_ - p_) < n)
+      grow(n);
+    return p_;
+  }
+  void advance(char *to) { p_ = to; }
+  void put(char c) { *room(1) = c, ++p_; }
+  void put(const char *s, std::size_t n) {
+    std::memcpy(room(n), s, n);
+    p_ += n;
+  }
+  template <std::size_t N> void put(const char (&literal)[N]) {
+    put(literal, N - 1);
+  }
+
+private:
+  void grow(std::size_t n) {
+    std::size_t used = static_cast<std::size_t>(p_ - out_.data());
+    out_.resize(std::max(out_.size() * 2, used + n + 256));
+    p_ = &out_[0] + used;
+    end_ = &out_[0] + out_.size();
+  }
+
+  std::string &out_;
+  char *p_;
+  char *end_;
+};
+
+// A stack that holds its first levels in place: most documents are shallow
+// and a write then allocates nothing for it.
+template <class T> class level_stack {
+public:
+  level_stack() = default;
+  level_stack(const level_stack &) = delete;
+  level_stack &operator=(const level_stack &) = delete;
+
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  T &back() { return base_[size_ - 1]; }
+  void push(const T &item) {
+    if (size_ == capacity_)
+      grow();
+    base_[size_++] = item;
+  }
+  void pop() { --size_; }
+
+private:
+  static constexpr std::size_t local_levels = 32;
+  void grow() {
+    deep_.resize(capacity_ * 2);
+    if (base_ == local_)
+      std::copy(local_, local_ + size_, deep_.begin());
+    base_ = deep_.data();
+    capacity_ = deep_.size();
+  }
+  T local_[local_levels];
+  std::vector<T> deep_;
+  T *base_ = local_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = local_levels;
+};
 
 // Bytes written as they are inside a string.
 struct verbatim_table {
@@ -25,101 +107,173 @@ struct verbatim_table {
 };
 constexpr verbatim_table string_bytes;
 
-// Writes the escaped bytes (without quotes); gives how many bytes it wrote.
-std::size_t write_escaped(std::string_view s, std::string &out) {
-  std::size_t before = out.size();
-  const char *p = s.data();
-  const char *end = p + s.size();
-  while (p != end) {
-    const char *run = p;
-    while (p != end && string_bytes.verbatim[static_cast<unsigned char>(*p)])
-      ++p;
-    out.append(run, p);
-    if (p == end)
+// The first byte at or after p that is not written as it is; eight bytes
+// are judged at a time while eight remain.
+inline const char *skip_verbatim(const char *p, const char *end) {
+  while (end - p >= 8) {
+    uint64_t x = word::load(p);
+    if (word::has_byte(x, '"') | word::has_byte(x, '\\') | word::has_byte(x, 0x7F) |
+        word::has_below(x, 0x20))
       break;
-    unsigned char c = static_cast<unsigned char>(*p++);
-    switch (c) {
-    case '"':
-      out += "\\\"";
-      break;
-    case '\\':
-      out += "\\\\";
-      break;
-    case '\b':
-      out += "\\b";
-      break;
-    case '\f':
-      out += "\\f";
-      break;
-    case '\n':
-      out += "\\n";
-      break;
-    case '\r':
-      out += "\\r";
-      break;
-    case '\t':
-      out += "\\t";
-      break;
-    default: {
-      static const char hex[] = "0123456789ABCDEF";
-      char u[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
-      out.append(u, 6);
-    }
-    }
+    p += 8;
   }
-  return out.size() - before;
+  while (p != end && string_bytes.verbatim[static_cast<unsigned char>(*p)])
+    ++p;
+  return p;
 }
 
-std::size_t write_string(std::string_view s, std::string &out) {
-  out.push_back('"');
+// Writes the escaped bytes (without quotes); gives how many bytes it wrote.
+std::size_t write_escaped(std::string_view s, sink &out) {
+  std::size_t written = 0;
+  const char *p = s.data();
+  const char *end = p + s.size();
+  for (;;) {
+    const char *run = p;
+    p = skip_verbatim(p, end);
+    out.put(run, static_cast<std::size_t>(p - run));
+    written += static_cast<std::size_t>(p - run);
+    if (p == end)
+      return written;
+    unsigned char c = static_cast<unsigned char>(*p++);
+    char escape = 0;
+    switch (c) {
+    case '"':
+      escape = '"';
+      break;
+    case '\\':
+      escape = '\\';
+      break;
+    case '\b':
+      escape = 'b';
+      break;
+    case '\f':
+      escape = 'f';
+      break;
+    case '\n':
+      escape = 'n';
+      break;
+    case '\r':
+      escape = 'r';
+      break;
+    case '\t':
+      escape = 't';
+      break;
+    }
+    if (escape) {
+      char e[2] = {'\\', escape};
+      out.put(e, 2);
+      written += 2;
+    } else {
+      static const char hex[] = "0123456789ABCDEF";
+      char u[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+      out.put(u, 6);
+      written += 6;
+    }
+  }
+}
+
+std::size_t write_string(std::string_view s, sink &out) {
+  out.put('"');
   std::size_t n = write_escaped(s, out);
-  out.push_back('"');
+  out.put('"');
   return n + 2;
 }
 
+// A positive finite double as 0.d1..dn x 10^k: the fewest digits that
+// read back as the same double (as std::to_chars chooses them).
+struct decimal_form {
+  char digits[40]; // 17 at most; the rest is room for block copies
+  int n;
+  int k;
+};
+
+const double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Values with at most 14 significant digits between 1e-9 and 1e13 (0.5,
+// 0.01, 440.0, ...) without the general algorithm: scaled by an exact
+// power of ten to an integer m below 10^15, a value that reads back from
+// m alone has one such m (the decimals that far apart are spaced wider
+// than the double's rounding interval), and that m without its trailing
+// zeros is the shortest form.
+bool short_decimal(double v, decimal_form &out) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  // v is in [2^(e-1), 2^e), and floor(log10(v)) is this estimate or one
+  // more (subnormals give a scale out of range).
+  const int e = static_cast<int>(bits >> 52) - 1022;
+  const int log10_estimate = ((e - 1) * 78913) >> 18;
+  const int scale = 13 - log10_estimate;
+  if (scale < 0 || scale > 22)
+    return false;
+  const double scaled = v * powers_of_ten[scale];
+  const uint64_t digits = static_cast<uint64_t>(scaled + 0.5);
+  const double m = static_cast<double>(digits);
+  // A short decimal scales to within 0.2 of its integer: most longer ones
+  // are turned away here, before the division.
+  if (m >= 1e15 || std::fabs(scaled - m) > 0.25 || m / powers_of_ten[scale] != v)
+    return false;
+  char *end = std::to_chars(out.digits, out.digits + sizeof out.digits, digits).ptr;
+  int length = static_cast<int>(end - out.digits);
+  out.k = length - scale;
+  while (end[-1] == '0')
+    --end;
+  out.n = static_cast<int>(end - out.digits);
+  return true;
+}
+
+void shortest_decimal(double v, decimal_form &out) {
+  if (short_decimal(v, out))
+    return;
+  char sci[32];
+  const char *sci_end =
+      std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific).ptr;
+  // sci: d[.ddd]e(+|-)dd[d], at most 17 digits. The digits after the
+  // point are copied as one fixed block; what follows them is not counted.
+  const char *e_at = sci_end[-4] == 'e' ? sci_end - 4 : sci_end - 5;
+  out.digits[0] = sci[0];
+  std::memcpy(out.digits + 1, sci + 2, 16);
+  out.n = sci[1] == '.' ? static_cast<int>(e_at - sci) - 1 : 1;
+  int e = 0;
+  for (const char *p = e_at + 2; p != sci_end; ++p)
+    e = e * 10 + (*p - '0');
+  out.k = (e_at[1] == '-' ? -e : e) + 1;
+}
+
 // Shortest digits that read back as the same double, laid out as
-// 0.d1..dn x 10^K dictates (see the writer's documentation).
-void write_double(double d, std::string &out) {
+// 0.d1..dn x 10^K dictates (see the writer's documentation), straight
+// into the text.
+void write_double(double d, sink &out) {
   if (!std::isfinite(d)) {
-    out += "null";
+    out.put("null");
     return;
   }
   if (d == 0) {
-    out += "0.0";
+    out.put("0.0");
     return;
   }
-  char sci[32];
-  char *sci_end =
-      std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific).ptr;
-  // sci: [-]d[.ddd]e(+|-)dd[d]
-  const char *p = sci;
-  char buf[40];
-  char *o = buf;
-  if (*p == '-') {
+  decimal_form f;
+  shortest_decimal(std::fabs(d), f);
+  const char *digits = f.digits;
+  const int n = f.n, k = f.k;
+  // Digits are copied in fixed blocks of 16 that may run past the ones
+  // wanted, into room that is written over next or left unused.
+  char *o = out.room(64);
+  if (d < 0)
     *o++ = '-';
-    ++p;
-  }
-  char digits[20];
-  int n = 0;
-  for (; *p != 'e'; ++p)
-    if (*p != '.')
-      digits[n++] = *p;
-  ++p; // 'e'
-  bool exp_negative = *p == '-';
-  ++p;
-  int e = 0;
-  for (; p != sci_end; ++p)
-    e = e * 10 + (*p - '0');
-  int k = (exp_negative ? -e : e) + 1;
-
   auto put_digits = [&](int from, int to) {
-    for (int i = from; i < to; ++i)
-      *o++ = digits[i];
+    if (from < to) {
+      std::memcpy(o, digits + from, 16);
+      if (to - from > 16)
+        o[16] = digits[from + 16];
+      o += to - from;
+    }
   };
   if (n <= k && k <= 17) {
     put_digits(0, n);
-    for (int i = n; i < k; ++i)
-      *o++ = '0';
+    std::memset(o, '0', static_cast<std::size_t>(k - n));
+    o += k - n;
     *o++ = '.';
     *o++ = '0';
   } else if (0 < k && k <= 17) {
@@ -129,8 +283,8 @@ void write_double(double d, std::string &out) {
   } else if (-4 < k && k <= 0) {
     *o++ = '0';
     *o++ = '.';
-    for (int i = 0; i < -k; ++i)
-      *o++ = '0';
+    std::memset(o, '0', static_cast<std::size_t>(-k));
+    o += -k;
     put_digits(0, n);
   } else {
     *o++ = digits[0];
@@ -145,35 +299,36 @@ void write_double(double d, std::string &out) {
       x = -x;
     if (x < 10)
       *o++ = '0';
-    o = std::to_chars(o, buf + sizeof buf, x).ptr;
+    o = std::to_chars(o, o + 8, x).ptr;
   }
-  out.append(buf, o);
+  out.advance(o);
 }
 
 // Writes a scalar; gives the columns it advances (a finite double's digits
 // count none, as users of the pretty layout have come to expect).
-std::size_t write_scalar(const json &v, std::string &out) {
-  char buf[24];
+std::size_t write_scalar(const json &v, sink &out) {
   switch (v.kind()) {
   case json_kind::null_value:
-    out += "null";
+    out.put("null");
     return 4;
   case json_kind::bool_value:
     if (v.bool_value()) {
-      out += "true";
+      out.put("true");
       return 4;
     }
-    out += "false";
+    out.put("false");
     return 5;
   case json_kind::int64_value: {
-    char *e = std::to_chars(buf, buf + sizeof buf, v.int64_value()).ptr;
-    out.append(buf, e);
-    return static_cast<std::size_t>(e - buf);
+    char *o = out.room(24);
+    char *e = std::to_chars(o, o + 24, v.int64_value()).ptr;
+    out.advance(e);
+    return static_cast<std::size_t>(e - o);
   }
   case json_kind::uint64_value: {
-    char *e = std::to_chars(buf, buf + sizeof buf, v.uint64_value()).ptr;
-    out.append(buf, e);
-    return static_cast<std::size_t>(e - buf);
+    char *o = out.room(24);
+    char *e = std::to_chars(o, o + 24, v.uint64_value()).ptr;
+    out.advance(e);
+    return static_cast<std::size_t>(e - o);
   }
   case json_kind::double_value:
     write_double(v.double_value(), out);
@@ -197,33 +352,34 @@ void walk(const json &root, Encoder &encoder, std::size_t max_depth) {
     const json *container;
     std::size_t next;
   };
-  std::vector<level> stack;
+  level_stack<level> stack;
   auto visit = [&](const json &v) {
     if ((v.is_array() || v.is_object()) && stack.size() == max_depth)
       throw ser_error("Data item nesting exceeds limit in options");
     if (v.is_array()) {
       encoder.begin_array();
-      stack.push_back({&v, 0});
+      stack.push({&v, 0});
     } else if (v.is_object()) {
       encoder.begin_object();
-      stack.push_back({&v, 0});
+      stack.push({&v, 0});
     } else {
       encoder.scalar(v);
     }
   };
   visit(root);
   while (!stack.empty()) {
-    const json &c = *stack.back().container;
-    std::size_t i = stack.back().next;
+    level &top = stack.back();
+    const json &c = *top.container;
+    std::size_t i = top.next;
     if (i == c.size()) {
-      stack.pop_back();
+      stack.pop();
       if (c.is_array())
         encoder.end_array();
       else
         encoder.end_object();
       continue;
     }
-    stack.back().next = i + 1;
+    top.next = i + 1;
     if (c.is_array()) {
       visit(c[i]);
     } else {
@@ -234,52 +390,45 @@ void walk(const json &root, Encoder &encoder, std::size_t max_depth) {
   }
 }
 
+// A comma goes before every key and every value that is not the first in
+// its container; a key's value is not the first.
 class compact_encoder {
 public:
-  explicit compact_encoder(std::string &out) : out_(out) {}
+  explicit compact_encoder(sink &out) : out_(out) {}
 
   void begin_array() { open('['); }
   void begin_object() { open('{'); }
   void end_array() { close(']'); }
   void end_object() { close('}'); }
   void key(std::string_view k) {
-    if (first_.back())
-      first_.back() = false;
-    else
-      out_.push_back(',');
+    separate();
     write_string(k, out_);
-    out_.push_back(':');
+    out_.put(':');
+    comma_ = false;
   }
   void scalar(const json &v) {
-    before_value();
+    separate();
     write_scalar(v, out_);
+    comma_ = true;
   }
 
 private:
-  // Elements of an array are separated here; members in key().
-  void before_value() {
-    if (!first_.empty() && !in_object_.back()) {
-      if (first_.back())
-        first_.back() = false;
-      else
-        out_.push_back(',');
-    }
+  void separate() {
+    if (comma_)
+      out_.put(',');
   }
   void open(char bracket) {
-    before_value();
-    out_.push_back(bracket);
-    first_.push_back(true);
-    in_object_.push_back(bracket == '{');
+    separate();
+    out_.put(bracket);
+    comma_ = false;
   }
   void close(char bracket) {
-    first_.pop_back();
-    in_object_.pop_back();
-    out_.push_back(bracket);
+    out_.put(bracket);
+    comma_ = true;
   }
 
-  std::string &out_;
-  std::vector<bool> first_;
-  std::vector<bool> in_object_;
+  sink &out_;
+  bool comma_ = false;
 };
 
 // Indent 4, line limit 120. A container is laid out by where it stands:
@@ -287,7 +436,7 @@ private:
 // same line, an array in an array starting on a new line.
 class pretty_encoder {
 public:
-  explicit pretty_encoder(std::string &out) : out_(out) {}
+  explicit pretty_encoder(sink &out) : out_(out) {}
 
   void begin_object() {
     if (!open_.empty() && !open_.back().is_object) {
@@ -295,7 +444,7 @@ public:
       break_line();
     }
     open(true, layout::multi_line);
-    out_.push_back('{');
+    out_.put('{');
     ++column_;
   }
   void begin_array() {
@@ -310,7 +459,7 @@ public:
       }
     }
     open(false, l);
-    out_.push_back('[');
+    out_.put('[');
     ++column_;
   }
   void end_object() { close('}'); }
@@ -318,12 +467,12 @@ public:
   void key(std::string_view k) {
     container &c = open_.back();
     if (c.count > 0) {
-      out_ += ", ";
+      out_.put(", ");
       column_ += 2;
     }
     break_line();
     column_ += write_string(k, out_) + 2;
-    out_ += ": ";
+    out_.put(": ");
   }
   void scalar(const json &v) {
     if (!open_.empty()) {
@@ -353,7 +502,7 @@ private:
 
   void separate_element() {
     if (open_.back().count > 0) {
-      out_ += ", ";
+      out_.put(", ");
       column_ += 2;
     }
   }
@@ -364,20 +513,27 @@ private:
     new_line();
   }
   void new_line() {
-    out_.push_back('\n');
-    out_.append(indent_, ' ');
+    // Spaces go in fixed blocks, which may run past the indent into room
+    // that is written over next.
+    static const char spaces[] = "                                ";
+    constexpr std::size_t block = sizeof spaces - 1;
+    char *o = out_.room(indent_ + 1 + block);
+    *o = '\n';
+    for (std::size_t i = 0; i < indent_; i += block)
+      std::memcpy(o + 1 + i, spaces, block);
+    out_.advance(o + 1 + indent_);
     column_ = indent_;
   }
   void open(bool is_object, layout l) {
-    open_.push_back({is_object, l, false, 0});
+    open_.push({is_object, l, false, 0});
     indent_ += indent_step;
   }
   void close(char bracket) {
     indent_ -= indent_step;
     if (open_.back().close_on_new_line)
       new_line();
-    open_.pop_back();
-    out_.push_back(bracket);
+    open_.pop();
+    out_.put(bracket);
     ++column_;
     end_value();
   }
@@ -386,8 +542,8 @@ private:
       ++open_.back().count;
   }
 
-  std::string &out_;
-  std::vector<container> open_;
+  sink &out_;
+  level_stack<container> open_;
   std::size_t indent_ = 0;
   std::size_t column_ = 0;
 };
@@ -395,12 +551,14 @@ private:
 } // namespace
 
 void write_compact(const json &value, std::string &out) {
-  compact_encoder encoder(out);
+  sink text(out);
+  compact_encoder encoder(text);
   walk(value, encoder, no_depth_limit);
 }
 
 void write_pretty(const json &value, std::string &out) {
-  pretty_encoder encoder(out);
+  sink text(out);
+  pretty_encoder encoder(text);
   walk(value, encoder, max_pretty_depth);
 }
 

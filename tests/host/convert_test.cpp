@@ -85,6 +85,24 @@ TEST_F(Conversions, TextMembersCountTheTerminator) {
   EXPECT_EQ(members[2].size, 5);
 }
 
+TEST_F(Conversions, TextMembersKeepBlocksThatHoldTheNewText) {
+  STRINGDAT member{nullptr, 0};
+  tovrik::write_text_member(cs, member, "abcd");
+  char *block = member.data;
+  tovrik::write_text_member(cs, member, "xy");
+  EXPECT_EQ(member.data, block);
+  EXPECT_STREQ(member.data, "xy");
+  EXPECT_EQ(member.size, 3);
+  tovrik::write_text_member(cs, member, "xyz");
+  EXPECT_NE(member.data, nullptr);
+  EXPECT_STREQ(member.data, "xyz");
+  EXPECT_EQ(member.size, 4);
+  tovrik::write_text_member(cs, member, std::string_view("a\0b", 3));
+  EXPECT_STREQ(member.data, "a");
+  EXPECT_EQ(member.size, 2);
+  cs->Free(cs, member.data);
+}
+
 TEST_F(Conversions, OutputArrayKeepsAndOnlyGrowsItsBlock) {
   auto out = fresh_array<MYFLT>();
   auto fill = [&](int n) {
