@@ -13,12 +13,6 @@ namespace tovrik {
 
 // ---- JSON to host values ----
 
-// A text buffer for texts made on the way to a host output, returned empty,
-// so that control-rate outputs take no heap block per period once it has
-// grown. trim_text_buffer() gives back the memory of one very large text.
-std::string &text_buffer();
-void trim_text_buffer();
-
 // A string's bytes, anything else its compact text.
 std::string json_to_text(const json &value);
 // Integers and doubles; strings as strtod reads them in the "C" locale.

@@ -75,19 +75,6 @@ char *replace_block(CSOUND *host, char *old, std::string_view text) {
 
 } // namespace
 
-// One per thread: the host may call opcodes from several.
-thread_local std::string text_buffer_of_thread;
-
-std::string &text_buffer() {
-  text_buffer_of_thread.clear();
-  return text_buffer_of_thread;
-}
-
-void trim_text_buffer() {
-  if (text_buffer_of_thread.capacity() > (std::size_t{1} << 20))
-    std::string().swap(text_buffer_of_thread);
-}
-
 std::string json_to_text(const json &value) { return as_string(value); }
 
 MYFLT json_to_number(const json &value) { return as_double(value); }
@@ -114,13 +101,13 @@ void write_text_output(CSOUND *host, STRINGDAT &out, std::string_view text,
 
 void write_value_output(CSOUND *host, STRINGDAT &out, const json &value,
                         TextOutputCache *cache) {
-  if (value.is_string()) { // its own bytes: the thread's buffer is not needed
+  if (value.is_string()) { // its own bytes: no scratch text is needed
     write_text_output(host, out, value.string_view(), cache);
     return;
   }
-  std::string &buffer = text_buffer();
+  std::string &buffer = scratch_text(host);
   write_text_output(host, out, text_view(value, buffer), cache);
-  trim_text_buffer();
+  trim_scratch_text(host);
 }
 
 void write_text_member(CSOUND *host, STRINGDAT &member, std::string_view text) {
@@ -170,10 +157,10 @@ void json_to_text_array(CSOUND *host, const json &value, ARRAYDAT &out) {
       prepare_output_array(host, out, member_count(value.size())));
   std::size_t i = 0;
   for (const json *e = value.array_begin(); e != value.array_end(); ++e, ++i) {
-    std::string &buffer = text_buffer();
+    std::string &buffer = scratch_text(host);
     write_text_member(host, members[i], text_view(*e, buffer));
   }
-  trim_text_buffer();
+  trim_scratch_text(host);
 }
 
 void json_to_number_array(CSOUND *host, const json &value, ARRAYDAT &out) {

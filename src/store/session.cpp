@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 #include <stdexcept>
+#include <string>
 
 #include "module/host.h"
 
@@ -16,7 +17,24 @@ constexpr const char *slot_prefix = "jsonsession";
 // and creation scans on from it, so the numbering is exactly that of a
 // scan from slot 0.
 constexpr const char *next_slot_name = "::jsonsession.next";
-constexpr const char *lock_name = "::jsonsession.lock";
+constexpr const char *shared_name = "::jsonsession.shared";
+
+// What every opcode routine of one host instance shares, under the lock.
+struct HostShared {
+  std::mutex lock;
+  std::string text; // scratch text on the way to an output or a file
+};
+
+HostShared &host_shared(CSOUND *host) {
+  auto *shared =
+      static_cast<HostShared *>(host->QueryGlobalVariable(host, shared_name));
+  if (!shared) {
+    // Only if the module's initialisation could not make it.
+    static HostShared fallback;
+    return fallback;
+  }
+  return *shared;
+}
 
 void slot_name(char (&name)[32], int32_t number) {
   std::snprintf(name, sizeof name, "::%s%d", slot_prefix, number);
@@ -49,28 +67,33 @@ int release_documents(CSOUND *host, void *) {
       slot->live = 0;
     }
   }
+  std::string().swap(host_shared(host).text);
   return 0;
 }
 
 } // namespace
 
 void prepare_store(CSOUND *host) {
-  if (!host->QueryGlobalVariable(host, lock_name)) {
-    host->CreateGlobalVariable(host, lock_name, sizeof(std::mutex));
-    if (void *memory = host->QueryGlobalVariable(host, lock_name))
-      new (memory) std::mutex();
+  if (!host->QueryGlobalVariable(host, shared_name)) {
+    host->CreateGlobalVariable(host, shared_name, sizeof(HostShared));
+    if (void *memory = host->QueryGlobalVariable(host, shared_name))
+      new (memory) HostShared();
     host->RegisterResetCallback(host, nullptr, release_documents);
   }
 }
 
-std::mutex &document_lock(CSOUND *host) {
-  auto *lock = static_cast<std::mutex *>(host->QueryGlobalVariable(host, lock_name));
-  if (!lock) {
-    // Only if the module's initialisation could not make it.
-    static std::mutex fallback;
-    return fallback;
-  }
-  return *lock;
+std::mutex &document_lock(CSOUND *host) { return host_shared(host).lock; }
+
+std::string &scratch_text(CSOUND *host) {
+  std::string &text = host_shared(host).text;
+  text.clear();
+  return text;
+}
+
+void trim_scratch_text(CSOUND *host) {
+  std::string &text = host_shared(host).text;
+  if (text.capacity() > (std::size_t{1} << 20))
+    std::string().swap(text);
 }
 
 MYFLT create_session(CSOUND *host, JsonSession **slot) {

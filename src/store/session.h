@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "json/value.h"
 #include "module/host.h"
@@ -34,6 +35,12 @@ JsonSession &get_session(CSOUND *host, MYFLT handle);
 // on several threads (-j N), so every opcode routine holds this lock of its
 // host instance while it runs. Made when the module is initialised.
 std::mutex &document_lock(CSOUND *host);
+// A text buffer of the host instance, returned empty, for texts on their way
+// to an output or a file: a control-rate output takes no heap block per
+// period once it has grown. Used under the lock. trim_scratch_text() gives
+// back the memory of one very large text.
+std::string &scratch_text(CSOUND *host);
+void trim_scratch_text(CSOUND *host);
 // Makes the lock and registers the release of every live document when the
 // host instance is reset or destroyed.
 void prepare_store(CSOUND *host);

@@ -1,6 +1,7 @@
 #include "text/document_text.h"
 
 #include "json/writer.h"
+#include "store/session.h"
 
 namespace tovrik {
 
@@ -13,10 +14,10 @@ void serialise(const json &document, MYFLT pretty, std::string &out) {
 
 void write_document_text(CSOUND *host, STRINGDAT &out, const json &document,
                          MYFLT pretty, TextOutputCache *cache) {
-  std::string &text = text_buffer();
+  std::string &text = scratch_text(host);
   serialise(document, pretty, text);
   write_text_output(host, out, text, cache);
-  trim_text_buffer();
+  trim_scratch_text(host);
 }
 
 } // namespace tovrik

@@ -33,10 +33,10 @@ void LoadFile::on_init() {
 
 void DumpFile::on_init() {
   resolve();
-  std::string &text = text_buffer();
+  std::string &text = scratch_text(host());
   serialise(document(), in()[2], text);
   save_file(std::string(member_key(in().str_data(1))), text);
-  trim_text_buffer();
+  trim_scratch_text(host());
 }
 
 void MergeDocuments::on_init() {
