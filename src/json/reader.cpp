@@ -570,7 +570,7 @@ json reader::read_number() {
   }
   if (digit_count > 19) { // leading zeros do not count
     const char *s = digits_start;
-    while (*s == '0' || *s == '.')
+    while (s != q && (*s == '0' || *s == '.'))
       ++s;
     std::size_t significant = 0;
     for (; s != q; ++s)

@@ -119,6 +119,11 @@ TEST(Reader, NumberKinds) {
   EXPECT_EQ(parse("4.9406564584124654e-324").double_value(), 4.9406564584124654e-324);
   EXPECT_EQ(parse("123456789012345678901234567890e-10").double_value(), 12345678901234567890.0);
   EXPECT_EQ(parse("-1e-400").double_value(), 0.0);
+  // Long runs of zeros: the count of significant digits stays inside the
+  // number (a second point after them once read past its end).
+  EXPECT_EQ(parse("0.00000000000000000000000000001").double_value(), 1e-29);
+  EXPECT_EQ(outcome("[-0." + std::string(40, '0') + "." + std::string(40, '0') + "1]"),
+            "Invalid number at line 1 and column 45");
 }
 
 TEST(Reader, StreamAndFileFormsSayStream) {
