@@ -1,14 +1,16 @@
 #include "json/reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "json/c_number.h"
 #include "json/utf8.h"
@@ -865,19 +867,29 @@ json parse_stream(std::string_view text) {
 
 json parse_file(const std::string &path) {
   // A regular file is read whole. A device or pipe may never end
-  // (/dev/zero), so no more than this is read from one.
+  // (/dev/zero), so no more than this is read from one; and it is opened
+  // without waiting, so a pipe with no writer reads as empty instead of
+  // stopping the host.
   constexpr std::size_t max_special_read = std::size_t(64) << 20;
   std::string text;
-  if (std::FILE *f = std::fopen(path.c_str(), "rb")) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
     struct stat info;
-    bool regular = fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode);
+    bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (regular && info.st_size > 0)
+      text.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];
-    std::size_t n;
     // A directory opens but reads nothing: it counts as empty input.
-    while ((regular || text.size() < max_special_read) &&
-           (n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-      text.append(buffer, n);
-    std::fclose(f);
+    while (regular || text.size() < max_special_read) {
+      ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
+      else if (n < 0 && errno == EINTR)
+        continue;
+      else
+        break;
+    }
+    ::close(fd);
   }
   return parse_stream(text);
 }

@@ -2,6 +2,8 @@
 // its defined result), and the host goes on working afterwards.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <csound/csound.h>
 #include <unistd.h>
 
@@ -301,6 +303,7 @@ TEST(Hostile, RegexThatBacktracksCatastrophically) {
 TEST(Hostile, FilesThatCannotBeLoaded) {
   TempDir dir;
   std::ofstream(dir.file("empty.json")).close();
+  ASSERT_EQ(mkfifo(dir.file("pipe.json").c_str(), 0600), 0);
   struct Case {
     std::string path;
     const char *error;
@@ -309,6 +312,8 @@ TEST(Hostile, FilesThatCannotBeLoaded) {
       {dir.file("empty.json"), "Failed to parse json stream: Source error"},
       {dir.file("missing.json"), "Failed to parse json stream: Source error"},
       {"/dev/null", "Failed to parse json stream: Source error"},
+      // A pipe nobody writes to reads as empty rather than waiting forever.
+      {dir.file("pipe.json"), "Failed to parse json stream: Source error"},
       // An endless device is read only so far.
       {"/dev/zero", "Illegal control character in string at line 1 and column 1"},
   };
