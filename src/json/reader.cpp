@@ -93,11 +93,6 @@ inline const char *skip_plain(const char *q, const char *end, uint64_t &high) {
 
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Bytes the text may hold below 0x20 outside strings: tab, LF and CR.
-inline bool is_control(unsigned char c) {
-  return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
-}
-
 inline bool ends_number(char c) {
   switch (c) {
   case ' ':
@@ -209,7 +204,7 @@ double literal_to_double(const char *first, const char *last,
 class reader {
 public:
   reader(const char *data, std::size_t size)
-      : begin_(data), end_(data + size), p_(data), mark_(data) {}
+      : end_(data + size), p_(data), mark_(data) {}
 
   // False when the text holds no value at all.
   bool read(json &out);
@@ -272,7 +267,6 @@ private:
   json close();
   void place(json value);
 
-  const char *const begin_;
   const char *const end_;
   const char *p_;
   std::size_t line_ = 1;
