@@ -524,27 +524,27 @@ private:
   // The binary operator at the current position, without consuming it;
   // false at a character that ends an operand list. Fails on a character
   // that can neither continue nor end the expression.
+  // A two-character operator: `next` must be `second`, else `message`.
+  bool operator_pair(char next, char second, op pair, const char *message,
+                     op &kind, std::size_t &length) {
+    if (next != second) {
+      advance();
+      fail(message);
+    }
+    kind = pair;
+    length = 2;
+    return true;
+  }
+
   bool peek_operator(op &kind, std::size_t &length) {
     length = 1;
     char c = cur();
     char n = peek();
     switch (c) {
     case '|':
-      if (n != '|') {
-        advance();
-        fail("Expected operator '||'");
-      }
-      kind = op::or_;
-      length = 2;
-      return true;
+      return operator_pair(n, '|', op::or_, "Expected operator '||'", kind, length);
     case '&':
-      if (n != '&') {
-        advance();
-        fail("Expected operator '&&'");
-      }
-      kind = op::and_;
-      length = 2;
-      return true;
+      return operator_pair(n, '&', op::and_, "Expected operator '&&'", kind, length);
     case '=': {
       advance();
       skip_space();
@@ -559,13 +559,7 @@ private:
       return true;
     }
     case '!':
-      if (n != '=') {
-        advance();
-        fail("Expected comparator");
-      }
-      kind = op::not_equal;
-      length = 2;
-      return true;
+      return operator_pair(n, '=', op::not_equal, "Expected comparator", kind, length);
     case '<':
     case '>':
       if (n == '=') {
