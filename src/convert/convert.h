@@ -25,6 +25,7 @@ MYFLT json_to_number(const json &value);
 struct TextOutputCache {
   char *data;           // the block last stored, or null
   std::size_t capacity; // its size in bytes
+  int size;             // the size last stored with it
 };
 
 // Stores the text (up to its first NUL) into a string output; size is the

@@ -85,8 +85,10 @@ void write_text_output(CSOUND *host, STRINGDAT &out, std::string_view text,
   const std::size_t needed = text.size() + 1;
   // Only a block this opcode stored itself has a known capacity; the host's
   // own blocks and those of other opcodes are released, never written into.
+  // Another opcode may have replaced the block by one at the same address,
+  // so the size stored with it must be ours too.
   if (cache && out.data && out.data == cache->data &&
-      needed <= cache->capacity) {
+      out.size == cache->size && needed <= cache->capacity) {
     std::memmove(out.data, text.data(), text.size());
   } else {
     out.data = replace_block(host, out.data, text);
@@ -97,6 +99,8 @@ void write_text_output(CSOUND *host, STRINGDAT &out, std::string_view text,
   }
   out.data[text.size()] = '\0';
   out.size = static_cast<int>(text.size());
+  if (cache)
+    cache->size = out.size;
 }
 
 void write_value_output(CSOUND *host, STRINGDAT &out, const json &value,

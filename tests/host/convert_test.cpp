@@ -51,7 +51,7 @@ TEST_F(Conversions, TextOutputStopsAtNulAndCountsWithoutTerminator) {
 TEST_F(Conversions, TextOutputReusesItsOwnBlockOnly) {
   // The host's own first block: never written into, released.
   STRINGDAT out{static_cast<char *>(cs->Calloc(cs, 256)), 256};
-  TextOutputCache cache{nullptr, 0};
+  TextOutputCache cache{nullptr, 0, 0};
   tovrik::write_text_output(cs, out, "a longer first text", &cache);
   char *ours = out.data;
   EXPECT_EQ(cache.data, ours);
@@ -68,6 +68,13 @@ TEST_F(Conversions, TextOutputReusesItsOwnBlockOnly) {
   tovrik::write_text_output(cs, out, "x", &cache);
   EXPECT_STREQ(out.data, "x");
   EXPECT_EQ(cache.data, out.data);
+  // A block of another opcode at the very address of ours (freed and taken
+  // again) shows by its size: it is replaced, not written into.
+  char *same_address = out.data;
+  out.size = 0;
+  tovrik::write_text_output(cs, out, "y", &cache);
+  EXPECT_NE(out.data, same_address);
+  EXPECT_STREQ(out.data, "y");
   cs->Free(cs, out.data);
 }
 
