@@ -222,49 +222,41 @@ double json::number_value() const noexcept {
 }
 
 
-void json::grow_array(std::size_t min_capacity) {
-  detail::array_rep *rep = payload_.arr;
+namespace detail {
+
+// A block with room for at least `min_capacity` items: doubled at least,
+// moved by realloc (items are relocatable by their bytes), or a new block
+// in place of the shared empty one.
+template <class Rep, class Item>
+Rep *grow_container(Rep *rep, std::size_t min_capacity) {
   if (min_capacity <= rep->capacity)
-    return;
+    return rep;
   std::size_t cap = std::max<std::size_t>(min_capacity, rep->capacity * 2u);
   cap = std::max<std::size_t>(cap, 4);
   if (cap > UINT32_MAX)
     cap = UINT32_MAX;
   if (min_capacity > cap)
-    throw std::length_error("array too large");
-  if (detail::is_shared_empty(rep)) {
-    payload_.arr = detail::make_container_rep<detail::array_rep, json>(cap);
-    return;
-  }
-  // Elements are relocatable by their bytes, so realloc moves them.
-  auto *grown = static_cast<detail::array_rep *>(
-      std::realloc(rep, sizeof(detail::array_rep) + cap * sizeof(json)));
+    throw std::length_error("container too large");
+  if (is_shared_empty(rep))
+    return make_container_rep<Rep, Item>(cap);
+  auto *grown =
+      static_cast<Rep *>(std::realloc(rep, sizeof(Rep) + cap * sizeof(Item)));
   if (!grown)
     throw std::bad_alloc();
   grown->capacity = static_cast<uint32_t>(cap);
-  payload_.arr = grown;
+  return grown;
+}
+
+} // namespace detail
+
+void json::grow_array(std::size_t min_capacity) {
+  payload_.arr =
+      detail::grow_container<detail::array_rep, json>(payload_.arr, min_capacity);
 }
 
 void json::grow_object(std::size_t min_capacity) {
-  detail::object_rep *rep = payload_.obj;
-  if (min_capacity <= rep->capacity)
-    return;
-  std::size_t cap = std::max<std::size_t>(min_capacity, rep->capacity * 2u);
-  cap = std::max<std::size_t>(cap, 4);
-  if (cap > UINT32_MAX)
-    cap = UINT32_MAX;
-  if (min_capacity > cap)
-    throw std::length_error("object too large");
-  if (detail::is_shared_empty(rep)) {
-    payload_.obj = detail::make_container_rep<detail::object_rep, json_member>(cap);
-    return;
-  }
-  auto *grown = static_cast<detail::object_rep *>(std::realloc(
-      rep, sizeof(detail::object_rep) + cap * sizeof(json_member)));
-  if (!grown)
-    throw std::bad_alloc();
-  grown->capacity = static_cast<uint32_t>(cap);
-  payload_.obj = grown;
+  payload_.obj = detail::grow_container<detail::object_rep, json_member>(
+      payload_.obj, min_capacity);
 }
 
 void json::reserve(std::size_t n) {
