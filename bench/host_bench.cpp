@@ -27,11 +27,13 @@ std::string errors_in(const std::string &messages) {
              : std::string();
 }
 
-// "@DATA@" in orchestra code stands for the benchmark data directory.
+// In orchestra code "@DATA@" stands for the benchmark data directory and
+// "@CORPUS@" for the corpus directory.
 std::string with_data_dir(std::string code) {
-  const std::string mark = "@DATA@", dir = data_path("");
-  for (auto at = code.find(mark); at != std::string::npos; at = code.find(mark, at))
-    code.replace(at, mark.size(), dir);
+  for (const auto &[mark, dir] : {std::pair<std::string, std::string>{"@DATA@", data_path("")},
+                                  {"@CORPUS@", corpus_path("")}})
+    for (auto at = code.find(mark); at != std::string::npos; at = code.find(mark, at))
+      code.replace(at, mark.size(), dir);
   return code;
 }
 
@@ -103,17 +105,17 @@ struct PeriodCase {
   const char *call;  // the instrument's one line
 };
 
-constexpr const char *twitter = R"(gitwitter jsonload "@DATA@twitter.json")";
+constexpr const char *twitter = R"(gitwitter jsonload "@CORPUS@twitter.json")";
 
 const PeriodCase period_cases[] = {
     {"jsonptrval.k/twitter/statuses/0/user/id", twitter,
      R"(kvalue jsonptrval gitwitter, "/statuses/0/user/id")"},
     {"jsongetvalk.kS/twitter/search_metadata/count",
-     R"(gitwitter jsonload "@DATA@twitter.json"
+     R"(gitwitter jsonload "@CORPUS@twitter.json"
 gimeta jsonget gitwitter, "search_metadata")",
      R"(kvalue jsongetvalk gimeta, "count")"},
     {"jsongetvalk.SS/twitter/search_metadata/query",
-     R"(gitwitter jsonload "@DATA@twitter.json"
+     R"(gitwitter jsonload "@CORPUS@twitter.json"
 gimeta jsonget gitwitter, "search_metadata")",
      R"(Svalue jsongetvalk gimeta, "query")"},
     {"jsonptrhask/twitter/statuses/0/user/id", twitter,

@@ -10,7 +10,10 @@ inline constexpr const char *corpus_files[] = {"twitter", "citm_catalog",
                                                "canada"};
 
 // The full path of a file under bench/data, e.g. data_path("twitter.json").
+// A file of the benchmarks' own data, and one of the shared corpus (the
+// copy the tests read).
 std::string data_path(const std::string &name);
+std::string corpus_path(const std::string &name);
 // The text of a corpus file, read once and kept.
 const std::string &corpus_text(const std::string &file);
 
