@@ -58,9 +58,10 @@ bool write_all(int fd, std::string_view text) {
 }
 
 // Writes into the file itself: for devices, pipes and the like, which a
-// rename would replace instead of writing to.
+// rename would replace instead of writing to. Never waits: a pipe with no
+// reader is refused, and one that is full fails the write.
 void write_in_place(const std::string &path, std::string_view text) {
-  int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
     cannot_open();
   bool written = write_all(fd, text);

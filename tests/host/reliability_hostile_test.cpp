@@ -408,5 +408,9 @@ TEST(Hostile, DumpThatCannotBeWrittenKeepsTheOldFile) {
   fs::create_symlink("/dev/full", dir.file("full.json"));
   out = dump_to(dir.file("full.json"));
   EXPECT_TRUE(has_init_error(out, "could not write file")) << out;
+  // A pipe nobody reads from: refused at once instead of waiting forever.
+  ASSERT_EQ(mkfifo(dir.file("pipe.json").c_str(), 0600), 0);
+  out = dump_to(dir.file("pipe.json"));
+  EXPECT_TRUE(has_init_error(out, "could not open file for writing")) << out;
   expect_unharmed(host);
 }
