@@ -69,18 +69,16 @@ inline std::string join_numbers(const std::string &array,
          channel + "\"\n";
 }
 
-// Control-rate lines printing an S[] array every period as
-// "<tag> <member>|<member>|...".
-inline std::string print_texts_k(const std::string &array,
-                                 const std::string &tag) {
+// Control-rate lines printing an array every period as
+// "<tag> <member>|<member>|...", each member appended by `append` (orchestra
+// code adding member kjoin_ of the array to Skjoin_).
+inline std::string print_members_k(const std::string &array,
+                                   const std::string &tag,
+                                   const std::string &append) {
   return "Skjoin_ strcpyk \"\"\n"
          "kjoin_ = 0\n"
          "while kjoin_ < lenarray:k(" +
-         array +
-         ") do\n"
-         "  Skjoin_ strcatk Skjoin_, " +
-         array +
-         "[kjoin_]\n"
+         array + ") do\n" + append +
          "  Skjoin_ strcatk Skjoin_, \"|\"\n"
          "  kjoin_ += 1\n"
          "od\n"
@@ -89,23 +87,17 @@ inline std::string print_texts_k(const std::string &array,
          tag + " %s\\n\", kjoinp_, Skjoin_\n";
 }
 
-// The same for a k[] array.
+// The same for an S[] array and for a k[] array.
+inline std::string print_texts_k(const std::string &array,
+                                 const std::string &tag) {
+  return print_members_k(array, tag,
+                         "  Skjoin_ strcatk Skjoin_, " + array + "[kjoin_]\n");
+}
 inline std::string print_numbers_k(const std::string &array,
                                    const std::string &tag) {
-  return "Skjoin_ strcpyk \"\"\n"
-         "kjoin_ = 0\n"
-         "while kjoin_ < lenarray:k(" +
-         array +
-         ") do\n"
-         "  Sknum_ sprintfk \"%g|\", " +
-         array +
-         "[kjoin_]\n"
-         "  Skjoin_ strcatk Skjoin_, Sknum_\n"
-         "  kjoin_ += 1\n"
-         "od\n"
-         "kjoinp_ timeinstk\n"
-         "printf \"" +
-         tag + " %s\\n\", kjoinp_, Skjoin_\n";
+  return print_members_k(array, tag,
+                         "  Sknum_ sprintfk \"%g\", " + array +
+                             "[kjoin_]\n  Skjoin_ strcatk Skjoin_, Sknum_\n");
 }
 
 } // namespace tovrik::test
