@@ -385,19 +385,25 @@ private:
     return c;
   }
 
+  // "(" expression ")", at the "(".
+  int32_t parse_parenthesised() {
+    advance();
+    int32_t e = parse_expression();
+    skip_space();
+    need_more();
+    if (cur() != ')')
+      fail(expected_rparen);
+    advance();
+    return e;
+  }
+
   int32_t parse_bracket_item(const char *&after_error) {
     skip_space();
     need_more();
     char c = cur();
     switch (c) {
     case '(': {
-      advance();
-      int32_t e = parse_expression();
-      skip_space();
-      need_more();
-      if (cur() != ')')
-        fail(expected_rparen);
-      advance();
+      int32_t e = parse_parenthesised();
       int32_t s = new_step(step_kind::index_expr);
       prog_.steps[s].a = static_cast<uint32_t>(e);
       return s;
@@ -693,16 +699,8 @@ private:
         fail("Expression nesting exceeds limit");
       return n;
     }
-    if (c == '(') {
-      advance();
-      int32_t e = parse_expression();
-      skip_space();
-      need_more();
-      if (cur() != ')')
-        fail(expected_rparen);
-      advance();
-      return e;
-    }
+    if (c == '(')
+      return parse_parenthesised();
     if (c == '\'' || c == '"') {
       uint32_t offset = read_quoted();
       json text(std::string_view(prog_.strings).substr(offset));

@@ -32,18 +32,16 @@ inline std::string load(const std::string &text,
   return handle + " jsonloads " + orc_string(text) + "\n";
 }
 
-// Init-time lines joining the members of an S[] array into a string
-// channel, each member followed by "|".
-inline std::string join_texts(const std::string &array,
-                              const std::string &channel) {
+// Init-time lines joining the members of an array into a string channel,
+// each member followed by "|"; `append` is orchestra code adding member
+// ijoin_ of the array to Sjoin_.
+inline std::string join_members(const std::string &array,
+                                const std::string &channel,
+                                const std::string &append) {
   return "Sjoin_ = \"\"\n"
          "ijoin_ = 0\n"
          "while ijoin_ < lenarray(" +
-         array +
-         ") do\n"
-         "  Sjoin_ strcat Sjoin_, " +
-         array +
-         "[ijoin_]\n"
+         array + ") do\n" + append +
          "  Sjoin_ strcat Sjoin_, \"|\"\n"
          "  ijoin_ += 1\n"
          "od\n"
@@ -51,22 +49,17 @@ inline std::string join_texts(const std::string &array,
          channel + "\"\n";
 }
 
-// The same for an i[] array, each member printed with %g.
+// The same for an S[] array and for an i[] array (members printed with %g).
+inline std::string join_texts(const std::string &array,
+                              const std::string &channel) {
+  return join_members(array, channel,
+                      "  Sjoin_ strcat Sjoin_, " + array + "[ijoin_]\n");
+}
 inline std::string join_numbers(const std::string &array,
                                 const std::string &channel) {
-  return "Sjoin_ = \"\"\n"
-         "ijoin_ = 0\n"
-         "while ijoin_ < lenarray(" +
-         array +
-         ") do\n"
-         "  Snum_ sprintf \"%g|\", " +
-         array +
-         "[ijoin_]\n"
-         "  Sjoin_ strcat Sjoin_, Snum_\n"
-         "  ijoin_ += 1\n"
-         "od\n"
-         "chnset Sjoin_, \"" +
-         channel + "\"\n";
+  return join_members(array, channel,
+                      "  Snum_ sprintf \"%g\", " + array +
+                          "[ijoin_]\n  Sjoin_ strcat Sjoin_, Snum_\n");
 }
 
 // Control-rate lines printing an array every period as
