@@ -3,7 +3,6 @@
 #include "convert/convert.h"
 
 #include <cstring>
-#include <vector>
 
 #include "store/session.h"
 #include "json/errors.h"
@@ -53,16 +52,14 @@ json copy_document(CSOUND *host, MYFLT handle) {
 }
 
 json documents_to_json(CSOUND *host, const ARRAYDAT &handles) {
-  // Every handle is resolved before anything is built, so one bad handle
-  // yields nothing; copies are taken before the caller changes anything.
+  // The array is built aside and returned only once every handle resolved,
+  // so one bad handle yields nothing; copies are taken before the caller
+  // changes anything.
   const int32_t n = first_dimension(handles);
-  std::vector<json> copies;
-  copies.reserve(static_cast<std::size_t>(n));
+  json copies = json::make_array(static_cast<std::size_t>(n));
   for (int32_t i = 0; i < n; ++i)
     copies.push_back(copy_document(host, handles.data[i]));
-  if (copies.empty())
-    return json::make_array();
-  return json::array_from(copies.data(), copies.data() + copies.size());
+  return copies;
 }
 
 void require_object(const json &document, std::string_view key) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "json/access.h"
+#include "module/host_number.h"
 
 namespace tovrik {
 namespace {
@@ -17,9 +18,8 @@ const json &by_key(const json &document, const STRINGDAT &key_input) {
 // most negative), then taken as unsigned: every negative position is out of
 // range.
 std::size_t element_index(MYFLT position) {
-  int32_t index = position > -2147483649.0 && position < 2147483648.0
-                      ? static_cast<int32_t>(position)
-                      : INT32_MIN;
+  int32_t index = INT32_MIN;
+  truncate_to_int32(position, index);
   return static_cast<std::size_t>(static_cast<int64_t>(index));
 }
 

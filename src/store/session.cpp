@@ -7,6 +7,7 @@
 #include <string>
 
 #include "module/host.h"
+#include "module/host_number.h"
 
 namespace tovrik {
 namespace {
@@ -125,11 +126,10 @@ MYFLT store_document(CSOUND *host, json value) {
 }
 
 JsonSession &get_session(CSOUND *host, MYFLT handle) {
-  // Truncation toward zero; NaN and values outside the 32-bit range name
-  // no slot.
-  if (!(handle > -2147483649.0 && handle < 2147483648.0))
-    throw std::runtime_error("cannot obtain data from handle");
-  JsonSession *slot = find_slot(host, static_cast<int32_t>(handle));
+  // NaN and values outside the 32-bit range name no slot.
+  int32_t number = 0;
+  JsonSession *slot =
+      truncate_to_int32(handle, number) ? find_slot(host, number) : nullptr;
   if (!slot)
     throw std::runtime_error("cannot obtain data from handle");
   if (!slot->live)
