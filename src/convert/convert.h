@@ -63,8 +63,11 @@ json number_array_to_json(const ARRAYDAT &numbers);
 json copy_document(CSOUND *host, MYFLT handle);
 // A JSON array of deep copies, made only once every handle resolved.
 json documents_to_json(CSOUND *host, const ARRAYDAT &handles);
+// A host string's text, up to its first NUL (empty for a record without
+// text).
+std::string_view host_text(const STRINGDAT &text);
 // An object member key: the text up to its first NUL.
-std::string_view member_key(const STRINGDAT &key);
+inline std::string_view member_key(const STRINGDAT &key) { return host_text(key); }
 // Throws not_an_object naming the key unless the document is an object.
 void require_object(const json &document, std::string_view key);
 // "key and value arrays are not the same size" unless both arrays have the

@@ -23,11 +23,11 @@ int32_t first_dimension(const ARRAYDAT &array) {
   return array.sizes[0];
 }
 
-std::string_view member_key(const STRINGDAT &key) {
-  return key.data ? std::string_view(key.data) : std::string_view();
+std::string_view host_text(const STRINGDAT &text) {
+  return text.data ? std::string_view(text.data) : std::string_view();
 }
 
-json text_to_json(const STRINGDAT &text) { return json(member_key(text)); }
+json text_to_json(const STRINGDAT &text) { return json(host_text(text)); }
 
 json number_to_json(MYFLT number) { return json(static_cast<double>(number)); }
 

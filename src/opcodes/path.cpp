@@ -8,10 +8,6 @@
 namespace tovrik {
 namespace {
 
-std::string_view expression_text(const STRINGDAT &text) {
-  return text.data ? std::string_view(text.data) : std::string_view();
-}
-
 // The number as the nearest single-precision value, kept as a double;
 // beyond the single-precision range an infinity of its sign.
 json narrowed_number(MYFLT number) {
@@ -26,14 +22,14 @@ json narrowed_number(MYFLT number) {
 // The expression is compiled before the document is touched, so a faulty
 // one changes nothing.
 void replace_all(json &document, const STRINGDAT &path, const json &value) {
-  jsonpath::json_replace(document, expression_text(path), value);
+  jsonpath::json_replace(document, host_text(path), value);
 }
 
 } // namespace
 
 void PathQuery::on_init() {
   resolve();
-  json found = jsonpath::json_query(document(), expression_text(in().str_data(1)));
+  json found = jsonpath::json_query(document(), host_text(in().str_data(1)));
   out()[0] = store_document(host(), std::move(found));
 }
 

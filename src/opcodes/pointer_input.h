@@ -4,14 +4,13 @@
 #include <cstddef>
 #include <string_view>
 
-#include "module/host.h"
+#include "convert/convert.h"
 
 namespace tovrik {
 
 // The text up to its terminating NUL, read afresh on every call.
 template <std::size_t N> std::string_view pointer_input(csnd::Param<N> &in) {
-  const char *text = in.str_data(1).data;
-  return text ? std::string_view(text) : std::string_view();
+  return host_text(in.str_data(1));
 }
 
 } // namespace tovrik

@@ -11,7 +11,7 @@ void LoadText::on_init() {
   MYFLT handle = create_session(host(), &session);
   out()[0] = handle;
   session->live = 1;
-  session->document = parse(member_key(in().str_data(0)));
+  session->document = parse(host_text(in().str_data(0)));
 }
 
 void DumpText::on_init() {
@@ -24,7 +24,7 @@ void DumpTextK::on_perf() {
 }
 
 void LoadFile::on_init() {
-  json value = parse_file(std::string(member_key(in().str_data(0))));
+  json value = parse_file(std::string(host_text(in().str_data(0))));
   MYFLT handle = create_session(host(), &session);
   out()[0] = handle;
   session->live = 1;
@@ -35,7 +35,7 @@ void DumpFile::on_init() {
   resolve();
   std::string &text = scratch_text(host());
   serialise(document(), in()[2], text);
-  save_file(std::string(member_key(in().str_data(1))), text);
+  save_file(std::string(host_text(in().str_data(1))), text);
   trim_scratch_text(host());
 }
 
