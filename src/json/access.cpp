@@ -1,5 +1,7 @@
 #include "json/access.h"
 
+#include <cstring>
+
 #include "json/c_number.h"
 #include "json/writer.h"
 
@@ -18,10 +20,19 @@ double as_double(const json &value) {
     throw json_runtime_error<std::invalid_argument>("Not a double");
   // Read as C text: reading stops at a NUL byte like at any other byte
   // that cannot continue the number.
-  std::string text(value.string_view());
+  // A long string's block ends in a NUL already; a short one is copied to
+  // the stack, so no read takes heap memory.
+  std::string_view bytes = value.string_view();
+  char local[json::max_inline_string + 1];
+  const char *text = bytes.data();
+  if (value.kind() == json_kind::short_string) {
+    std::memcpy(local, bytes.data(), bytes.size());
+    local[bytes.size()] = '\0';
+    text = local;
+  }
   char *end = nullptr;
-  double d = strtod_c(text.c_str(), &end);
-  if (end == text.c_str())
+  double d = strtod_c(text, &end);
+  if (end == text)
     throw json_runtime_error<std::invalid_argument>(
         "Convert string to double failed");
   return d;
