@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "json/jsonpath.h"
-#include "json/jsonpath_functions.h"
-#include "json/jsonpath_program.h"
+#include "json/detail/jsonpath_functions.h"
+#include "json/detail/jsonpath_program.h"
 
 namespace tovrik::jsonpath {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "json/jsonpath.h"
-#include "json/jsonpath_functions.h"
-#include "json/jsonpath_program.h"
+#include "json/detail/jsonpath_functions.h"
+#include "json/detail/jsonpath_program.h"
 #include "json/reader.h"
 #include "json/utf8.h"
 

@@ -14,7 +14,7 @@
 
 #include "json/c_number.h"
 #include "json/utf8.h"
-#include "json/word_scan.h"
+#include "json/detail/word_scan.h"
 
 // The reader is one loop over the whole text with an explicit stack of open
 // containers, so nesting costs heap, not thread stack. Elements and members

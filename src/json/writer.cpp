@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "json/word_scan.h"
+#include "json/detail/word_scan.h"
 
 // Both writers share one walk over the value (an explicit stack, so depth
 // costs heap, not thread stack) and differ only in the encoder that turns

@@ -1,4 +1,4 @@
-#include "json/jsonpath_regex.h"
+#include "json/detail/jsonpath_regex.h"
 
 #include <pcre2.h>
 

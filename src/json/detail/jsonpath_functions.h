@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "json/jsonpath_program.h"
+#include "json/detail/jsonpath_program.h"
 #include "json/value.h"
 
 namespace tovrik::jsonpath::detail {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "json/jsonpath_regex.h"
+#include "json/detail/jsonpath_regex.h"
 #include "json/value.h"
 
 namespace tovrik::jsonpath::detail {

@@ -1,4 +1,4 @@
-#include "json/jsonpath_functions.h"
+#include "json/detail/jsonpath_functions.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "json/c_number.h"
-#include "json/jsonpath_regex.h"
+#include "json/detail/jsonpath_regex.h"
 
 namespace tovrik::jsonpath::detail {
 
