@@ -1,19 +1,16 @@
 #include "json/reader.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "json/c_number.h"
+#include "json/files.h"
 #include "json/utf8.h"
+#include "json/detail/number_reader.h"
+#include "json/detail/parse_messages.h"
 #include "json/detail/word_scan.h"
 
 // The reader is one loop over the whole text with an explicit stack of open
@@ -32,35 +29,6 @@ namespace {
 
 constexpr std::size_t max_nesting_depth = 1024;
 
-namespace msg {
-const char *const unexpected_eof = "Unexpected end of file";
-const char *const syntax_error = "JSON syntax_error";
-const char *const extra_character =
-    "Unexpected non-whitespace character after JSON text";
-const char *const nesting = "Data item nesting exceeds limit in options";
-const char *const single_quote =
-    "JSON strings cannot be quoted with single quotes";
-const char *const illegal_character = "Illegal character in string";
-const char *const extra_comma = "Extra comma";
-const char *const expected_key = "Expected object member key";
-const char *const expected_value = "Expected value";
-const char *const invalid_value = "Invalid value";
-const char *const expected_colon = "Expected name separator ':'";
-const char *const illegal_control = "Illegal control character in string";
-const char *const illegal_escape = "Illegal escaped character in string";
-const char *const expected_pair =
-    "Invalid codepoint, expected another \\u token to begin the second half "
-    "of a codepoint surrogate pair.";
-const char *const expected_hex =
-    "Invalid codepoint, expected four hexadecimal digits.";
-const char *const leading_zero = "A number cannot have a leading zero";
-const char *const invalid_number = "Invalid number";
-const char *const expected_brace = "Expected comma or right brace '}'";
-const char *const expected_bracket = "Expected comma or right bracket ']'";
-const char *const unexpected_rbrace = "Unexpected right brace '}'";
-const char *const unexpected_rbracket = "Unexpected right bracket ']'";
-const char *const illegal_unicode = "Illegal unicode character";
-} // namespace msg
 
 // Bytes that may appear in a string as they are: not '"', not '\\' and
 // not below 0x20.
@@ -89,116 +57,6 @@ inline const char *skip_plain(const char *q, const char *end, uint64_t &high) {
     ++q;
   }
   return q;
-}
-
-inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-inline bool ends_number(char c) {
-  switch (c) {
-  case ' ':
-  case '\t':
-  case '\n':
-  case '\r':
-  case '/':
-  case '}':
-  case ']':
-  case ',':
-    return true;
-  default:
-    return false;
-  }
-}
-
-const double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
-                                      1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17,
-                                      1e18, 1e19, 1e20, 1e21, 1e22};
-
-// A zero byte in the result for each byte of x that is an ASCII digit.
-inline uint64_t non_digit_bytes(uint64_t x) {
-  return ((x & 0xF0F0F0F0F0F0F0F0ull) |
-          (((x + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) ^
-         0x3333333333333333ull;
-}
-
-// The number of eight digit values (0 to 9, the first in the lowest byte):
-// pairs, then fours, then all eight combined by multiplication.
-inline uint64_t eight_digit_value(uint64_t d) {
-  d = d * 10 + (d >> 8);
-  d = (((d & 0x000000FF000000FFull) * 0x000F424000000064ull) +
-       (((d >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >> 32;
-  return static_cast<uint32_t>(d);
-}
-
-constexpr uint64_t powers_of_ten_to_8[] = {1,      10,      100,      1000,     10000,
-                                           100000, 1000000, 10000000, 100000000};
-
-// Takes the digits from q on into `value` (wrapping past 64 bits; the
-// caller counts the digits) and gives the first byte that is not one.
-// Eight bytes are judged at a time while eight remain; the digits before
-// the first other byte are taken as one eight-digit number whose first
-// digits are zeros.
-inline const char *take_digits(const char *q, const char *end, uint64_t &value) {
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  while (end - q >= 8) {
-    uint64_t x;
-    std::memcpy(&x, q, 8);
-    uint64_t others = non_digit_bytes(x);
-    // Bytes past the first other one may borrow; they are shifted out.
-    uint64_t d = x - 0x3030303030303030ull;
-    if (!others) {
-      value = value * 100000000 + eight_digit_value(d);
-      q += 8;
-      continue;
-    }
-    int k = __builtin_ctzll(others) / 8;
-    if (k > 0) {
-      value = value * powers_of_ten_to_8[k] + eight_digit_value(d << (8 * (8 - k)));
-      q += k;
-    }
-    return q;
-  }
-#endif
-  for (; q != end && is_digit(*q); ++q)
-    value = value * 10 + uint64_t(*q - '0');
-  return q;
-}
-
-// The digits of a number literal: all of them as an integer when they are
-// at most 19 once leading zeros are left out (`exact`), and the power of
-// ten that scales them.
-struct decimal_digits {
-  uint64_t mantissa = 0;
-  bool exact = true;
-  int64_t exponent = 0;
-};
-
-// Correctly rounded double of a literal already checked for syntax.
-double literal_to_double(const char *first, const char *last,
-                         const decimal_digits &digits, bool negative) {
-  if (digits.exact) {
-    // At most 2^53 scaled by an exact power of ten: one multiplication or
-    // division rounds correctly.
-    if (digits.mantissa <= (uint64_t(1) << 53) && digits.exponent >= -22 &&
-        digits.exponent <= 22) {
-      double d = static_cast<double>(digits.mantissa);
-      d = digits.exponent < 0 ? d / exact_powers_of_ten[-digits.exponent]
-                              : d * exact_powers_of_ten[digits.exponent];
-      return negative ? -d : d;
-    }
-    double d = 0;
-    if (digits.exponent >= INT32_MIN && digits.exponent <= INT32_MAX &&
-        decimal_to_double(digits.mantissa, static_cast<int>(digits.exponent),
-                          negative, d))
-      return d;
-  }
-  double d = 0;
-  auto result = std::from_chars(first, last, d);
-  if (result.ec == std::errc())
-    return d;
-  // Out of range: strtod gives the infinity or the (sub)normal nearest.
-  std::string text(first, last);
-  return strtod_c(text.c_str(), nullptr);
 }
 
 class reader {
@@ -530,89 +388,14 @@ std::string_view reader::read_string() {
   }
 }
 
-// p_ is at the '-' or first digit; on return at the byte after the number,
-// which is one that may end a number (or the end of the text).
+// p_ is at the '-' or first digit; on return at the byte after the number.
 json reader::read_number() {
-  const char *first = p_;
-  const char *q = p_;
-  bool negative = *q == '-';
-  if (negative) {
-    if (++q == end_)
-      fail_eof();
-    if (!is_digit(*q))
-      fail(msg::expected_value, q);
-  }
-  const char *digits_start = q;
-  decimal_digits digits;
-  if (*q == '0') {
-    ++q;
-    if (q != end_ && is_digit(*q))
-      fail(msg::leading_zero, q);
-  } else {
-    q = take_digits(q, end_, digits.mantissa);
-  }
-  std::size_t digit_count = static_cast<std::size_t>(q - digits_start);
-  bool integer = true;
-  if (q != end_ && *q == '.') {
-    integer = false;
-    if (++q == end_)
-      fail_eof();
-    if (!is_digit(*q))
-      fail(msg::invalid_number, q);
-    const char *fraction = q;
-    q = take_digits(q, end_, digits.mantissa);
-    digit_count += static_cast<std::size_t>(q - fraction);
-    digits.exponent = -static_cast<int64_t>(q - fraction);
-  }
-  if (digit_count > 19) { // leading zeros do not count
-    const char *s = digits_start;
-    while (s != q && (*s == '0' || *s == '.'))
-      ++s;
-    std::size_t significant = 0;
-    for (; s != q; ++s)
-      significant += *s != '.';
-    digits.exact = significant <= 19;
-  }
-  if (q != end_ && (*q == 'e' || *q == 'E')) {
-    integer = false;
-    if (++q == end_)
-      fail_eof();
-    bool exp_negative = *q == '-';
-    if (*q == '+' || *q == '-') {
-      if (++q == end_)
-        fail_eof();
-    }
-    if (!is_digit(*q))
-      fail(msg::expected_value, q);
-    int e = 0;
-    for (; q != end_ && is_digit(*q); ++q)
-      if (e < 100000)
-        e = e * 10 + (*q - '0');
-    digits.exponent += exp_negative ? -e : e;
-  }
-  if (q != end_ && !ends_number(*q))
-    fail(msg::invalid_number, q);
-  p_ = q;
-
-  if (!integer)
-    return json(literal_to_double(first, q, digits, negative));
-  uint64_t magnitude = digits.mantissa;
-  if (!digits.exact) { // 64 bits may still hold twenty digits
-    magnitude = 0;
-    for (const char *c = digits_start; c != q; ++c) {
-      uint64_t digit = uint64_t(*c - '0');
-      if (magnitude > (UINT64_MAX - digit) / 10)
-        return json(std::string_view(first, static_cast<std::size_t>(q - first)),
-                    semantic_tag::bigint);
-      magnitude = magnitude * 10 + digit;
-    }
-  }
-  if (!negative)
-    return json(magnitude);
-  if (magnitude <= uint64_t(INT64_MAX) + 1)
-    return json(static_cast<int64_t>(0 - magnitude));
-  return json(std::string_view(first, static_cast<std::size_t>(q - first)),
-              semantic_tag::bigint);
+  json value;
+  const char *stop;
+  if (const char *message = tovrik::read_number(p_, end_, value, stop))
+    fail(message, stop);
+  p_ = stop;
+  return value;
 }
 
 // p_ is at the first letter. A word that the rest of the text could hold
@@ -860,32 +643,7 @@ json parse_stream(std::string_view text) {
 }
 
 json parse_file(const std::string &path) {
-  // A regular file is read whole. A device or pipe may never end
-  // (/dev/zero), so no more than this is read from one; and it is opened
-  // without waiting, so a pipe with no writer reads as empty instead of
-  // stopping the host.
-  constexpr std::size_t max_special_read = std::size_t(64) << 20;
-  std::string text;
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd >= 0) {
-    struct stat info;
-    bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (regular && info.st_size > 0)
-      text.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
-    // A directory opens but reads nothing: it counts as empty input.
-    while (regular || text.size() < max_special_read) {
-      ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n > 0)
-        text.append(buffer, static_cast<std::size_t>(n));
-      else if (n < 0 && errno == EINTR)
-        continue;
-      else
-        break;
-    }
-    ::close(fd);
-  }
-  return parse_stream(text);
+  return parse_stream(read_file(path));
 }
 
 } // namespace tovrik

@@ -1,7 +1,7 @@
 #include "text/text_opcodes.h"
 
 #include "text/document_text.h"
-#include "text/save_file.h"
+#include "json/files.h"
 #include "json/access.h"
 #include "json/reader.h"
 

@@ -1,4 +1,4 @@
-#include "text/save_file.h"
+#include "json/files.h"
 
 #include <atomic>
 #include <cerrno>
@@ -10,14 +10,45 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The system's file calls are all in the POSIX section below, kept apart
+// so that another system's calls can sit beside them.
+
 namespace tovrik {
 namespace {
+
+constexpr std::size_t max_special_read = std::size_t(64) << 20;
 
 [[noreturn]] void cannot_open() {
   throw std::runtime_error("could not open file for writing");
 }
 [[noreturn]] void cannot_write() {
   throw std::runtime_error("could not write file");
+}
+
+// ---- POSIX ----
+
+std::string read_file_posix(const std::string &path) {
+  std::string text;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return text;
+  struct stat info;
+  bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (regular && info.st_size > 0)
+    text.reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[65536];
+  // A directory opens but reads nothing: it counts as empty input.
+  while (regular || text.size() < max_special_read) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0)
+      text.append(buffer, static_cast<std::size_t>(n));
+    else if (n < 0 && errno == EINTR)
+      continue;
+    else
+      break;
+  }
+  ::close(fd);
+  return text;
 }
 
 std::string directory_of(const std::string &path) {
@@ -83,11 +114,7 @@ int create_temporary(const std::string &target, std::string &name) {
   return -1;
 }
 
-} // namespace
-
-void save_file(const std::string &path, std::string_view text) {
-  if (path.empty())
-    cannot_open();
+void save_file_posix(const std::string &path, std::string_view text) {
   const std::string target = follow_links(path);
   struct stat info;
   const bool exists = stat(target.c_str(), &info) == 0;
@@ -109,6 +136,16 @@ void save_file(const std::string &path, std::string_view text) {
     unlink(temporary.c_str());
     cannot_write();
   }
+}
+
+} // namespace
+
+std::string read_file(const std::string &path) { return read_file_posix(path); }
+
+void save_file(const std::string &path, std::string_view text) {
+  if (path.empty())
+    cannot_open();
+  save_file_posix(path, text);
 }
 
 } // namespace tovrik
