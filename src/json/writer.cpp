@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "json/detail/word_scan.h"
+#include "json/float_modes.h"
 
 // Both writers share one walk over the value (an explicit stack, so depth
 // costs heap, not thread stack) and differ only in the encoder that turns
@@ -249,18 +250,32 @@ void write_double(double d, sink &out) {
     out.put("null");
     return;
   }
-  if (d == 0) {
+  // Zero and sign come from the bits: a host that treats subnormals as
+  // zero would see 5e-324 compare equal to 0.
+  uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  const bool negative = bits >> 63;
+  bits &= ~(uint64_t(1) << 63);
+  if (bits == 0) {
     out.put("0.0");
     return;
   }
+  double magnitude;
+  std::memcpy(&magnitude, &bits, sizeof magnitude);
   decimal_form f;
-  shortest_decimal(std::fabs(d), f);
+  if (bits >> 52 == 0) {
+    // Digits of a subnormal need exact arithmetic whatever the caller's mode.
+    exact_floats exact;
+    shortest_decimal(magnitude, f);
+  } else {
+    shortest_decimal(magnitude, f);
+  }
   const char *digits = f.digits;
   const int n = f.n, k = f.k;
   // Digits are copied in fixed blocks of 16 that may run past the ones
   // wanted, into room that is written over next or left unused.
   char *o = out.room(64);
-  if (d < 0)
+  if (negative)
     *o++ = '-';
   auto put_digits = [&](int from, int to) {
     if (from < to) {

@@ -15,6 +15,7 @@
 
 #include "module/host.h"
 #include "store/session.h"
+#include "json/float_modes.h"
 
 namespace tovrik {
 
@@ -75,6 +76,9 @@ private:
   template <class Work, class Report> int guarded(Work work, Report report) {
     try {
       std::lock_guard<std::mutex> hold(*lock);
+      // The host performs with subnormals flushed to zero; documents keep
+      // every number exactly.
+      exact_floats exact;
       work();
       return OK;
     } catch (const std::exception &e) {

@@ -6,6 +6,10 @@
 #include <limits>
 #include <string>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "json/writer.h"
 
 using namespace tovrik;
@@ -37,6 +41,35 @@ TEST(Writer, DoubleLayout) {
   for (const auto &c : cases)
     EXPECT_EQ(to_compact(json(c.value)), c.text) << c.value;
 }
+
+#if defined(__SSE__)
+// Audio hosts run with subnormals flushed to zero (inputs and results);
+// the writer decides zero and sign from the bits and keeps the digits.
+TEST(Writer, SubnormalsWhileTheCallerFlushesThem) {
+  const struct {
+    double value;
+    const char *text;
+  } cases[] = {
+      {4.9406564584124654e-324, "5e-324"},
+      {-4.9406564584124654e-324, "-5e-324"},
+      {1e-310, "1e-310"},
+      {-1e-310, "-1e-310"},
+      {2.225073858507201e-308, "2.225073858507201e-308"},
+      {-0.0, "0.0"},
+      {-2.5, "-2.5"},
+  };
+  const unsigned saved = _mm_getcsr();
+  _mm_setcsr(saved | 0x8040u);
+  std::string texts[std::size(cases)];
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    texts[i] = to_compact(json(cases[i].value));
+  const unsigned during = _mm_getcsr();
+  _mm_setcsr(saved);
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(texts[i], cases[i].text) << cases[i].text;
+  EXPECT_EQ(during & 0x8040u, 0x8040u) << "the caller's mode is left as it was";
+}
+#endif
 
 TEST(Writer, Escapes) {
   EXPECT_EQ(to_compact(json(std::string("a\"b\\c/\b\f\n\r\t\x01\x1f\x7f\xc3\xa9", 16))),
