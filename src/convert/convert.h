@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "module/host.h"
+#include "host/host.h"
 #include "json/value.h"
 
 namespace tovrik {
@@ -40,12 +40,12 @@ void write_text_member(CSOUND *host, STRINGDAT &member, std::string_view text);
 // Readies a one-dimensional output array for n members; keeps and only grows
 // its member block. Returns the member block.
 void *prepare_output_array(CSOUND *host, ARRAYDAT &out, int32_t n);
+// "Cannot convert to vector" unless the value is an array.
+void require_array(const json &value);
 // "Cannot convert to vector" unless the value is an array; the output is
 // then untouched.
 void json_to_text_array(CSOUND *host, const json &value, ARRAYDAT &out);
 void json_to_number_array(CSOUND *host, const json &value, ARRAYDAT &out);
-// One new document (a deep copy) per element; the handles go into `out`.
-void json_to_handle_array(CSOUND *host, const json &value, ARRAYDAT &out);
 // The member keys in key order; "Cannot convert to map" unless the value is
 // an object, the output then untouched.
 void json_keys_to_text_array(CSOUND *host, const json &value, ARRAYDAT &out);

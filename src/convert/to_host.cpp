@@ -56,11 +56,6 @@ MYFLT element_number(const json &value) {
   return 0.0;
 }
 
-void require_array(const json &value) {
-  if (!value.is_array())
-    throw conv_error("Cannot convert to vector");
-}
-
 int32_t member_count(std::size_t n) { return static_cast<int32_t>(n); }
 
 // A new host block with room for the text and its NUL, holding the text,
@@ -74,6 +69,11 @@ char *replace_block(CSOUND *host, char *old, std::string_view text) {
 }
 
 } // namespace
+
+void require_array(const json &value) {
+  if (!value.is_array())
+    throw conv_error("Cannot convert to vector");
+}
 
 std::string json_to_text(const json &value) { return as_string(value); }
 
@@ -174,15 +174,6 @@ void json_to_number_array(CSOUND *host, const json &value, ARRAYDAT &out) {
   std::size_t i = 0;
   for (const json *e = value.array_begin(); e != value.array_end(); ++e, ++i)
     members[i] = element_number(*e);
-}
-
-void json_to_handle_array(CSOUND *host, const json &value, ARRAYDAT &out) {
-  require_array(value);
-  auto *members = static_cast<MYFLT *>(
-      prepare_output_array(host, out, member_count(value.size())));
-  std::size_t i = 0;
-  for (const json *e = value.array_begin(); e != value.array_end(); ++e, ++i)
-    members[i] = store_document(host, json(*e));
 }
 
 void json_keys_to_text_array(CSOUND *host, const json &value, ARRAYDAT &out) {

@@ -1,6 +1,6 @@
 // The module's entry points and the table of every opcode it offers, in
 // the order the host receives them.
-#include "module/host.h"
+#include "host/host.h"
 #include "opcodes/arrays.h"
 #include "opcodes/insert.h"
 #include "opcodes/inspect.h"
@@ -8,8 +8,8 @@
 #include "opcodes/path.h"
 #include "opcodes/pointer_read.h"
 #include "opcodes/pointer_write.h"
-#include "store/store_opcodes.h"
-#include "text/text_opcodes.h"
+#include "opcodes/documents.h"
+#include "opcodes/text.h"
 
 namespace tovrik {
 namespace {

@@ -1,5 +1,7 @@
 #include "opcodes/arrays.h"
 
+#include "convert/to_documents.h"
+
 namespace tovrik {
 
 void ArrayTexts::on_init() {

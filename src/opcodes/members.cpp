@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "json/access.h"
-#include "module/host_number.h"
+#include "host/host_number.h"
 
 namespace tovrik {
 namespace {

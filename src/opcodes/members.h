@@ -3,7 +3,7 @@
 #pragma once
 
 #include "convert/convert.h"
-#include "module/frame.h"
+#include "frame/frame.h"
 
 namespace tovrik {
 

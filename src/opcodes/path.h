@@ -1,7 +1,7 @@
 // JSONPath query and replace.
 #pragma once
 
-#include "module/frame.h"
+#include "frame/frame.h"
 
 namespace tovrik {
 

@@ -1,5 +1,6 @@
 #include "opcodes/pointer_read.h"
 
+#include "convert/to_documents.h"
 #include "json/pointer.h"
 #include "opcodes/pointer_input.h"
 

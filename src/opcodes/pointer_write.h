@@ -4,7 +4,7 @@
 // leaves the document as it was.
 #pragma once
 
-#include "module/frame.h"
+#include "frame/frame.h"
 
 namespace tovrik {
 

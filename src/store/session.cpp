@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "module/host.h"
-#include "module/host_number.h"
+#include "host/host.h"
+#include "host/host_number.h"
 
 namespace tovrik {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "json/value.h"
-#include "module/host.h"
+#include "host/host.h"
 
 namespace tovrik {
 

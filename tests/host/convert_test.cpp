@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "convert/convert.h"
+#include "convert/to_documents.h"
 #include "support/host.h"
 #include "json/errors.h"
 

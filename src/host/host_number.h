@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "module/host.h"
+#include "host/host.h"
 
 namespace tovrik {
 

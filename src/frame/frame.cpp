@@ -1,4 +1,4 @@
-#include "module/frame.h"
+#include "frame/frame.h"
 
 namespace tovrik {
 

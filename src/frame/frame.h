@@ -13,7 +13,7 @@
 #include <mutex>
 #include <string>
 
-#include "module/host.h"
+#include "host/host.h"
 #include "store/session.h"
 #include "json/float_modes.h"
 

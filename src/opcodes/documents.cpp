@@ -1,4 +1,4 @@
-#include "store/store_opcodes.h"
+#include "opcodes/documents.h"
 
 namespace tovrik {
 

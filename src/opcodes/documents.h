@@ -1,7 +1,7 @@
 // jsoninit and jsondestroy: making an empty document and retiring one.
 #pragma once
 
-#include "module/frame.h"
+#include "frame/frame.h"
 
 namespace tovrik {
 

@@ -1,6 +1,6 @@
-#include "text/text_opcodes.h"
+#include "opcodes/text.h"
 
-#include "text/document_text.h"
+#include "convert/document_text.h"
 #include "json/files.h"
 #include "json/access.h"
 #include "json/reader.h"

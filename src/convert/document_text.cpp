@@ -1,4 +1,4 @@
-#include "text/document_text.h"
+#include "convert/document_text.h"
 
 #include "json/writer.h"
 #include "store/session.h"
