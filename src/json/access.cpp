@@ -92,15 +92,14 @@ json &at_index(json &value, std::size_t index) {
 
 namespace {
 
-// The source is judged first: a source that is not an object fails with
-// the plain merge message whichever operation was asked for.
+// The target is judged first, with the message of the operation asked for;
+// then a source that is not an object cannot be read as one.
 void merge_members(json &target, const json &source, bool update,
                    const char *target_message) {
-  if (!source.is_object())
-    throw json_runtime_error<std::domain_error>(
-        "Attempting to merge a value that is not an object");
   if (!target.is_object())
     throw json_runtime_error<std::domain_error>(target_message);
+  if (!source.is_object())
+    throw json_runtime_error<std::domain_error>("Bad object cast");
   if (&target == &source)
     return; // every key is present with its own value already
   for (const json_member *m = source.object_begin(); m != source.object_end();

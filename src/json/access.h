@@ -30,14 +30,16 @@ json &at_key(json &value, std::string_view key);
 const json &at_index(const json &value, std::size_t index);
 json &at_index(json &value, std::size_t index);
 
-// Adds the members of `source` that `target` lacks.
-// "Attempting to merge a value that is not an object" when either is not
-// an object (json_runtime_error<std::domain_error>).
+// The target is checked first, then the source; both failures are
+// json_runtime_error<std::domain_error>.
+//
+// Adds the members of `source` that `target` lacks. A target that is not an
+// object: "Attempting to merge a value that is not an object"; then a
+// source that is not one: "Bad object cast".
 void merge(json &target, const json &source);
-// Adds missing members and replaces existing ones.
-// A source that is not an object: "Attempting to merge a value that is not
-// an object"; then a target that is not one: "Attempting to merge or update
-// a value that is not an object".
+// Adds missing members and replaces existing ones. A target that is not an
+// object: "Attempting to merge or update a value that is not an object";
+// then a source that is not one: "Bad object cast".
 void merge_or_update(json &target, const json &source);
 
 } // namespace tovrik

@@ -82,13 +82,10 @@ public:
       if (body_[i + 1] != '0' && body_[i + 1] != '1')
         return errc::expected_0_or_1;
     }
-    // A final "/" (or "/~") after a token starts no token of its own.
-    std::size_t last_slash = body_.rfind('/');
-    if (last_slash != std::string_view::npos) {
-      std::string_view tail = body_.substr(last_slash + 1);
-      if (tail.empty() || tail == "~")
-        body_ = body_.substr(0, last_slash);
-    }
+    // A final "/" after a token starts no token of its own; a final "/~"
+    // does: the empty key, its "~" dropped.
+    if (!body_.empty() && body_.back() == '/')
+      body_.remove_suffix(1);
     next_ = 0;
     return errc::ok;
   }

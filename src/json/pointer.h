@@ -6,7 +6,8 @@
 // with "/" and each "/" starts a reference token, in which "~0" is "~" and
 // "~1" is "/". A "/" that ends the text after a token starts no token, and a
 // "~" at the very end of the text is dropped, so "/" and "/~" both name the
-// member with the empty key and "/a/" names what "/a" names.
+// member with the empty key, "/a/" names what "/a" names and "/a/~" names
+// the member with the empty key inside "/a".
 //
 // The whole text is checked before the document is looked at, and a write
 // that fails leaves the document exactly as it was. Failures raise

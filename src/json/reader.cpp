@@ -85,13 +85,14 @@ private:
     mark_ = p_;
   }
   // A CR counts as a line break once the byte after it is looked at; a
-  // following LF belongs to the same break.
+  // following LF belongs to the same break and is the first column of the
+  // new line.
   void carriage_return() {
     if (p_ != end_) {
       ++line_;
+      mark_ = p_;
       if (*p_ == '\n')
         ++p_;
-      mark_ = p_;
     }
   }
   // Takes in the LF or CR at p_, if there is one.
@@ -232,23 +233,25 @@ void reader::skip_comment() {
 }
 
 // A number at the root ends the text: what ended it is taken in (one run of
-// blanks up to a line break, one line break, one comment, or a comma), and
-// reading stops there.
+// blanks and a line break after it, one line break, one '/' or one comma),
+// and reading stops there. A '/' starts no comment here, and a CR is taken
+// without counting its line break, since the byte after it is never looked at.
 void reader::skip_root_number_tail() {
   if (p_ == end_)
     return;
-  char c = *p_;
-  if (c == ' ' || c == '\t') {
-    while (p_ != end_ && (*p_ == ' ' || *p_ == '\t'))
-      ++p_;
-    if (p_ != end_)
-      take_line_break();
-  } else if (c == '/') {
-    skip_comment();
-  } else if (c == ',') {
+  bool blanks = false;
+  while (p_ != end_ && (*p_ == ' ' || *p_ == '\t')) {
     ++p_;
-  } else {
-    take_line_break();
+    blanks = true;
+  }
+  if (p_ == end_)
+    return;
+  char c = *p_;
+  if (c == '\n') {
+    ++p_;
+    new_line();
+  } else if (c == '\r' || (!blanks && (c == '/' || c == ','))) {
+    ++p_;
   }
 }
 
@@ -598,7 +601,9 @@ bool reader::read(json &out) {
         place(close());
         break;
       }
-      fail(in_object ? msg::expected_brace : msg::expected_bracket, p_);
+      // A closing bracket of the other kind is reported past itself.
+      fail(in_object ? msg::expected_brace : msg::expected_bracket,
+           c == '}' || c == ']' ? p_ + 1 : p_);
     }
     }
     // A value is complete.

@@ -6,8 +6,9 @@ namespace tovrik {
 
 namespace {
 
-// Bytes after a lead byte, by the lead byte alone (continuation bytes and
-// 0xFE, 0xFF count as single bytes and are judged afterwards).
+// Bytes after a lead byte, by the lead byte alone (continuation bytes
+// count as single bytes and are judged afterwards; 0xFE and 0xFF announce
+// six bytes, like 0xFC and 0xFD).
 inline std::size_t trailing_bytes(uint8_t b) noexcept {
   if (b < 0xC0)
     return 0;
@@ -19,9 +20,7 @@ inline std::size_t trailing_bytes(uint8_t b) noexcept {
     return 3;
   if (b < 0xFC)
     return 4;
-  if (b < 0xFE)
-    return 5;
-  return 0;
+  return 5;
 }
 
 utf8_error check_sequence(const uint8_t *s, std::size_t length) noexcept {

@@ -10,6 +10,7 @@ namespace tovrik {
 enum class utf8_error : uint8_t {
   none,
   over_long,             // a lead byte announcing five or six bytes
+                         // (0xF8 to 0xFF)
   expected_continuation, // a byte of the sequence is not 10xxxxxx
   illegal,               // anything else: bad lead byte, out of range,
                          // surrogate, overlong form, or cut short

@@ -74,3 +74,38 @@ TEST(Access, MergedMembersAreCopies) {
   at_key(source, "b").push_back(json(3));
   EXPECT_EQ(at_key(target, "b").size(), 2u);
 }
+
+// The target is judged first, with the message of the mode; then a source
+// that is not an object, with the same message in both modes. A failed
+// merge leaves the target as it was.
+TEST(Access, MergeChecksTargetThenSource) {
+  const char *const plain = "Attempting to merge a value that is not an object";
+  const char *const update = "Attempting to merge or update a value that is not an object";
+  const struct {
+    const char *target;
+    const char *source;
+    bool update;
+    const char *error;
+  } cases[] = {
+      {"[1]", "{}", false, plain},
+      {"[1]", "{}", true, update},
+      {"5", "[1]", false, plain},
+      {"null", "3", true, update},
+      {"{\"a\":1}", "[1]", false, "Bad object cast"},
+      {"{\"a\":1}", "[1]", true, "Bad object cast"},
+      {"{}", "\"x\"", true, "Bad object cast"},
+      {"{}", "null", false, "Bad object cast"},
+  };
+  for (const auto &c : cases) {
+    json target = parse(c.target), source = parse(c.source);
+    json before = target;
+    std::string error;
+    try {
+      c.update ? merge_or_update(target, source) : merge(target, source);
+    } catch (const std::domain_error &e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, c.error) << c.target << " <- " << c.source;
+    EXPECT_EQ(target, before) << c.target << " <- " << c.source;
+  }
+}

@@ -1,5 +1,6 @@
 // Runs the golden rows in tests/data/golden against the engine: every row
-// of parse, encode, corpus, members and jsonpath must give exactly what it pins.
+// of parse, parse-generated, encode, corpus, members and jsonpath must give
+// exactly what it pins.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,6 +41,49 @@ std::string text_of(const json &row, const char *name) {
 
 bool has(const json &row, const std::string &name) {
   return row.find(name) != nullptr;
+}
+
+// Texts that are not valid UTF-8 are given as base64.
+std::string from_base64(const std::string &text) {
+  auto value = [](char c) -> int {
+    if (c >= 'A' && c <= 'Z')
+      return c - 'A';
+    if (c >= 'a' && c <= 'z')
+      return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+      return c - '0' + 52;
+    return c == '+' ? 62 : c == '/' ? 63 : -1;
+  };
+  std::string bytes;
+  uint32_t bits = 0;
+  int count = 0;
+  for (char c : text) {
+    int v = value(c);
+    if (v < 0)
+      continue; // padding
+    bits = (bits << 6) | uint32_t(v);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      bytes.push_back(static_cast<char>((bits >> count) & 0xFF));
+    }
+  }
+  return bytes;
+}
+
+// A row of members.jsonl or jsonpath.jsonl pins an error or a result.
+bool expect_outcome(const json &row, const std::string &failure,
+                    const std::string &result, const std::string &where) {
+  std::string expected = has(row, "error") ? text_of(row, "error")
+                                           : "(no error)" + text_of(row, "result");
+  std::string actual = has(row, "error") ? failure : failure + result;
+  EXPECT_EQ(actual, expected) << where;
+  return actual == expected;
+}
+
+// The rows of a test that have failed so far: only failures are recorded.
+int failures_so_far() {
+  return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
 }
 
 // What a row names the row by in a failure message.
@@ -121,14 +165,22 @@ void check_document(const json &row, const json &doc, const std::string &where) 
 
 // parse.jsonl and encode.jsonl: a text or file, then its error or its
 // document's texts and conversions.
-std::size_t run_document_rows(const std::string &file) {
+void run_document_rows(const std::string &file) {
   std::vector<json> rows = read_rows(file);
+  std::size_t passed = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const json &row = rows[i];
     std::string where = label(file, i, row);
-    std::string input = has(row, "text")
-                            ? text_of(row, "text")
-                            : test::read_file(test::data_path(text_of(row, "file")));
+    std::string input =
+        has(row, "text")          ? text_of(row, "text")
+        : has(row, "text_base64") ? from_base64(text_of(row, "text_base64"))
+                                  : test::read_file(test::data_path(text_of(row, "file")));
+    int failures = failures_so_far();
+    struct count_pass {
+      int failures;
+      std::size_t &passed;
+      ~count_pass() { passed += failures_so_far() == failures; }
+    } counter{failures, passed};
     if (has(row, "error")) {
       EXPECT_EQ(error_of([&] { parse(input); }), text_of(row, "error")) << where;
       continue;
@@ -141,7 +193,8 @@ std::size_t run_document_rows(const std::string &file) {
     }
     check_document(row, doc, where);
   }
-  return rows.size();
+  std::cout << "[golden] " << file << ": " << passed << " of " << rows.size()
+            << " rows pass\n";
 }
 
 void report(const std::string &file, std::size_t rows) {
@@ -150,9 +203,11 @@ void report(const std::string &file, std::size_t rows) {
 
 } // namespace
 
-TEST(Golden, ParseRows) { report("parse.jsonl", run_document_rows("parse.jsonl")); }
+TEST(Golden, ParseRows) { run_document_rows("parse.jsonl"); }
 
-TEST(Golden, EncodeRows) { report("encode.jsonl", run_document_rows("encode.jsonl")); }
+TEST(Golden, ParseGeneratedRows) { run_document_rows("parse-generated.jsonl"); }
+
+TEST(Golden, EncodeRows) { run_document_rows("encode.jsonl"); }
 
 TEST(Golden, CorpusRoundTrips) {
   std::vector<json> rows = read_rows("corpus.jsonl");
@@ -171,6 +226,7 @@ TEST(Golden, CorpusRoundTrips) {
 
 TEST(Golden, MemberRows) {
   std::vector<json> rows = read_rows("members.jsonl");
+  std::size_t passed = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const json &row = rows[i];
     std::string where = label("members.jsonl", i, row);
@@ -205,12 +261,10 @@ TEST(Golden, MemberRows) {
         throw std::runtime_error("unknown op " + op);
       }
     });
-    if (has(row, "error"))
-      EXPECT_EQ(failure, text_of(row, "error")) << where;
-    else
-      EXPECT_EQ(failure + result, "(no error)" + text_of(row, "result")) << where;
+    passed += expect_outcome(row, failure, result, where);
   }
-  report("members.jsonl", rows.size());
+  std::cout << "[golden] members.jsonl: " << passed << " of " << rows.size()
+            << " rows pass\n";
 }
 
 TEST(Golden, JsonPathRows) {
@@ -229,11 +283,7 @@ TEST(Golden, JsonPathRows) {
         result = to_compact(doc);
       }
     });
-    std::string expected = has(row, "error") ? text_of(row, "error")
-                                             : "(no error)" + text_of(row, "result");
-    std::string actual = has(row, "error") ? failure : failure + result;
-    EXPECT_EQ(actual, expected) << where;
-    passed += actual == expected;
+    passed += expect_outcome(row, failure, result, where);
   }
   std::cout << "[golden] jsonpath.jsonl: " << passed << " of " << rows.size()
             << " rows pass\n";

@@ -1,5 +1,6 @@
-// Every row of tests/data/golden/pointer.jsonl: get, has, add, replace and
-// remove on a document, with the result (compact text) or error expected.
+// Every row of tests/data/golden/pointer.jsonl and pointer-generated.jsonl:
+// get, has, add, replace and remove on a document, with the result (compact
+// text) or error expected.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -63,11 +64,9 @@ std::string actual_outcome(const json &row) {
   }
 }
 
-} // namespace
-
-TEST(PointerGolden, EveryRow) {
+void run_rows(const std::string &file) {
   std::istringstream lines(
-      tovrik::test::read_file(tovrik::test::data_path("golden/pointer.jsonl")));
+      tovrik::test::read_file(tovrik::test::data_path("golden/" + file)));
   std::string line;
   int rows = 0, passed = 0;
   while (std::getline(lines, line)) {
@@ -80,5 +79,12 @@ TEST(PointerGolden, EveryRow) {
     passed += actual == expected;
   }
   EXPECT_GT(rows, 0);
-  std::cout << "pointer golden rows: " << passed << " of " << rows << " pass\n";
+  std::cout << "[golden] " << file << ": " << passed << " of " << rows
+            << " rows pass\n";
 }
+
+} // namespace
+
+TEST(PointerGolden, EveryRow) { run_rows("pointer.jsonl"); }
+
+TEST(PointerGolden, EveryGeneratedRow) { run_rows("pointer-generated.jsonl"); }

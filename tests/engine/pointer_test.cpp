@@ -107,6 +107,45 @@ TEST(JsonPointer, Reads) {
   }
 }
 
+// A final "~" is dropped, so a pointer ending in "/~" names the member
+// with the empty key of what comes before it; a final "/" adds no token.
+TEST(JsonPointer, FinalTildeNamesTheEmptyKey) {
+  // {"a":{"":1,"b":2},"":{"":3},"l":[{"":4}]}
+  json doc = object({{"a", object({{"", num(1)}, {"b", num(2)}})},
+                     {"", object({{"", num(3)}})},
+                     {"l", array({object({{"", num(4)}})})}});
+  const struct {
+    const char *pointer;
+    json expected;
+    const char *error;
+  } reads[] = {
+      {"/a/~", num(1), ""},
+      {"/~0/~", {}, "Key not found"},
+      // Only the last "~" of the text is dropped.
+      {"/~/~", {}, "Expected '0' or '1' after escape character '~'"},
+      {"/l/0/~", num(4), ""},
+      {"/a/b~", num(2), ""},
+      {"/a/", object({{"", num(1)}, {"b", num(2)}}), ""},
+      {"/l/~", {}, "Invalid array index"},
+      {"/a/b/~", {}, "Expected object or array"},
+      {"/l/-/~", {}, "Index exceeds array size"},
+  };
+  for (const auto &c : reads) {
+    SCOPED_TRACE(c.pointer);
+    if (*c.error)
+      EXPECT_EQ(error_of([&] { jsonpointer::get(doc, c.pointer); }), c.error);
+    else
+      EXPECT_EQ(jsonpointer::get(doc, c.pointer), c.expected);
+  }
+  json changed = doc;
+  jsonpointer::add(changed, "/a/~", num(9));
+  EXPECT_EQ(jsonpointer::get(changed, "/a/"), object({{"", num(9)}, {"b", num(2)}}));
+  jsonpointer::replace(changed, "/l/0/~", num(8));
+  EXPECT_EQ(jsonpointer::get(changed, "/l/0"), object({{"", num(8)}}));
+  jsonpointer::remove(changed, "/a/~");
+  EXPECT_EQ(jsonpointer::get(changed, "/a"), object({{"b", num(2)}}));
+}
+
 TEST(JsonPointer, EmptyPointerNamesTheDocument) {
   json doc = sample();
   EXPECT_EQ(&jsonpointer::get(doc, ""), &doc);

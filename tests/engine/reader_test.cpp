@@ -25,11 +25,16 @@ struct reader_case {
   const char *expected; // compact text or error message
 };
 
+template <std::size_t N> void expect_outcomes(const reader_case (&cases)[N]) {
+  for (const auto &c : cases)
+    EXPECT_EQ(outcome(c.text), c.expected) << c.text;
+}
+
 } // namespace
 
 TEST(Reader, LinesAndColumns) {
   const reader_case cases[] = {
-      {"[1,\r\n  x]", "Expected value at line 2 and column 3"},
+      {"[1,\r\n  x]", "Expected value at line 2 and column 4"},
       {"[1,\r  x]", "Expected value at line 2 and column 3"},
       {"[1,\n\r\n\nx]", "Expected value at line 4 and column 1"},
       // A CR at the very end has no byte after it and breaks no line.
@@ -38,11 +43,11 @@ TEST(Reader, LinesAndColumns) {
       {"[\"a\rb\"]", "Illegal character in string at line 1 and column 5"},
       {"{\"a\":\n\"\x01\"}", "Illegal control character in string at line 2 and column 3"},
       {"[\"\xe6\x41\x41\"]", "Expected continuation byte at line 1 and column 7"},
-      // Positions inside a string count its unescaped bytes.
+      // A UTF-8 error is placed just past the closing quote, then on by
+      // its offset in the unescaped bytes.
       {"[\"\\u00e9\xff\"]", "Illegal codepoint (>= 0xd800 && <= 0xdfff) at line 1 and column 13"},
   };
-  for (const auto &c : cases)
-    EXPECT_EQ(outcome(c.text), c.expected) << c.text;
+  expect_outcomes(cases);
 }
 
 TEST(Reader, EndOfRootValue) {
@@ -52,19 +57,15 @@ TEST(Reader, EndOfRootValue) {
       {"\"a\" x", "Unexpected non-whitespace character after JSON text at line 1 and column 4"},
       {"true x", "Unexpected non-whitespace character after JSON text at line 1 and column 5"},
       {"{} // c", "Unexpected non-whitespace character after JSON text at line 1 and column 3"},
-      // A root number takes in what ended it: blanks to a line break, a
-      // line break, or one comment.
+      // A root number takes in what ended it: blanks to a line break, or a
+      // line break (more in RootNumberTakesOneByteAfterIt).
       {"1 x", "Unexpected non-whitespace character after JSON text at line 1 and column 3"},
       {"1 \n\n x", "Unexpected non-whitespace character after JSON text at line 2 and column 1"},
-      {"1/**/", "1"},
-      {"1/", "Unexpected end of file at line 1 and column 3"},
-      {"1/x", "JSON syntax_error at line 1 and column 3"},
       {"-", "Unexpected end of file at line 1 and column 2"},
       {"1.", "Unexpected end of file at line 1 and column 3"},
       {"1e+", "Unexpected end of file at line 1 and column 4"},
   };
-  for (const auto &c : cases)
-    EXPECT_EQ(outcome(c.text), c.expected) << c.text;
+  expect_outcomes(cases);
 }
 
 TEST(Reader, CommentsAndLiterals) {
@@ -80,13 +81,86 @@ TEST(Reader, CommentsAndLiterals) {
       {"[fa", "Unexpected end of file at line 1 and column 4"},
       {"'a'", "JSON syntax_error at line 1 and column 1"},
       {"}", "Unexpected right brace '}' at line 1 and column 1"},
-      {"[1}", "Expected comma or right bracket ']' at line 1 and column 3"},
-      {"{\"a\":1]", "Expected comma or right brace '}' at line 1 and column 7"},
       {"\xFE\xFF", "Illegal unicode character at line 1 and column 1"},
       {"\xEF\xBB\xBF x", "JSON syntax_error at line 1 and column 2"},
   };
-  for (const auto &c : cases)
-    EXPECT_EQ(outcome(c.text), c.expected) << c.text;
+  expect_outcomes(cases);
+}
+
+TEST(Reader, WrongClosingBracketIsReportedPastItself) {
+  const reader_case cases[] = {
+      {"[1}", "Expected comma or right bracket ']' at line 1 and column 4"},
+      {"{\"a\": 2]", "Expected comma or right brace '}' at line 1 and column 9"},
+      {"[\"x\"}", "Expected comma or right bracket ']' at line 1 and column 6"},
+      {"[[1]}", "Expected comma or right bracket ']' at line 1 and column 6"},
+      {"{\"a\":[]]", "Expected comma or right brace '}' at line 1 and column 9"},
+      {"[\n  1}", "Expected comma or right bracket ']' at line 2 and column 5"},
+      // Any other byte is reported where it is.
+      {"[1 x", "Expected comma or right bracket ']' at line 1 and column 4"},
+      {"{\"a\":1 x", "Expected comma or right brace '}' at line 1 and column 8"},
+  };
+  expect_outcomes(cases);
+}
+
+TEST(Reader, LineFeedOfCrLfIsFirstColumnOfNewLine) {
+  const reader_case cases[] = {
+      {"[1,\r\n x]", "Expected value at line 2 and column 3"},
+      {"[1,\r x]", "Expected value at line 2 and column 2"},
+      {"[1,\n x]", "Expected value at line 2 and column 2"},
+      {"\r\n\r\nx", "JSON syntax_error at line 3 and column 2"},
+      {"[1,\r\n\n x]", "Expected value at line 3 and column 2"},
+      {"[/*\r\n*/ x]", "Expected value at line 2 and column 5"},
+      {"[// c\r\n x]", "Expected value at line 2 and column 3"},
+      {"{\r\n\"a\" 1}", "Expected name separator ':' at line 2 and column 6"},
+      {"[1,\r\n", "Unexpected end of file at line 2 and column 2"},
+  };
+  expect_outcomes(cases);
+}
+
+TEST(Reader, Utf8ErrorKinds) {
+  const reader_case cases[] = {
+      // Lead bytes that announce five or six bytes, when that many follow.
+      {"\"\xF8\x88\x80\x80\x80\"", "Over long UTF-8 sequence at line 1 and column 8"},
+      {"\"\xFC\x84\x80\x80\x80\x80\"", "Over long UTF-8 sequence at line 1 and column 9"},
+      {"\"\xFE" "abcde\"", "Over long UTF-8 sequence at line 1 and column 9"},
+      {"\"x\xFF" "abcdefg\"", "Over long UTF-8 sequence at line 1 and column 13"},
+      {"\"\xE6\x41\x41\"", "Expected continuation byte at line 1 and column 6"},
+      // Fewer bytes than announced, surrogates, overlong forms, stray
+      // continuation bytes.
+      {"\"\xFF" "ab\"", "Illegal codepoint (>= 0xd800 && <= 0xdfff) at line 1 and column 6"},
+      {"\"\xED\xA0\x80\"", "Illegal codepoint (>= 0xd800 && <= 0xdfff) at line 1 and column 6"},
+      {"\"\xC0\x80\"", "Illegal codepoint (>= 0xd800 && <= 0xdfff) at line 1 and column 5"},
+      {"\"\x80\"", "Illegal codepoint (>= 0xd800 && <= 0xdfff) at line 1 and column 4"},
+      {"\"\xC3\xA9\xE2\x82\xAC\"", "\"\xC3\xA9\xE2\x82\xAC\""},
+  };
+  expect_outcomes(cases);
+}
+
+TEST(Reader, RootNumberTakesOneByteAfterIt) {
+  const reader_case cases[] = {
+      // One '/' is taken and starts no comment.
+      {"1/", "1"},
+      {"0.5/", "0.5"},
+      {"1//c", "Unexpected non-whitespace character after JSON text at line 1 and column 3"},
+      {"1/*c*/", "Unexpected non-whitespace character after JSON text at line 1 and column 3"},
+      {"1/x", "Unexpected non-whitespace character after JSON text at line 1 and column 3"},
+      // One CR is taken; its line break is never counted.
+      {"1\r", "1"},
+      {"1\r\n", "1"},
+      {"1\r\nx", "Unexpected non-whitespace character after JSON text at line 1 and column 3"},
+      {"1\rx", "Unexpected non-whitespace character after JSON text at line 1 and column 3"},
+      {"1\nx", "Unexpected non-whitespace character after JSON text at line 2 and column 1"},
+      {"1,", "1"},
+      {"1,,", "Unexpected non-whitespace character after JSON text at line 1 and column 3"},
+      // After blanks only a line break is taken.
+      {"1 /", "Unexpected non-whitespace character after JSON text at line 1 and column 3"},
+      {"1 \r\nx", "Unexpected non-whitespace character after JSON text at line 1 and column 4"},
+      // Elsewhere a '/' starts a comment as always.
+      {"[1/*c*/]", "[1]"},
+      {"{\"a\":1//c\n}", "{\"a\":1}"},
+      {"\"a\"/", "Unexpected non-whitespace character after JSON text at line 1 and column 4"},
+  };
+  expect_outcomes(cases);
 }
 
 TEST(Reader, NestingLimitCountsArraysAndObjects) {

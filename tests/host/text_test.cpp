@@ -308,9 +308,12 @@ TEST(Text, MergeErrors) {
       {"[1]", "{}", "0", "Attempting to merge a value that is not an object"},
       {"[1]", "{}", "1",
        "Attempting to merge or update a value that is not an object"},
-      // A source that is not an object is refused first, in both modes.
-      {"{}", "[1]", "0", "Attempting to merge a value that is not an object"},
-      {"3", "[1]", "1", "Attempting to merge a value that is not an object"},
+      // The target is judged first, with its mode's message; then a source
+      // that is not an object, in both modes.
+      {"{}", "[1]", "0", "Bad object cast"},
+      {"{}", "[1]", "1", "Bad object cast"},
+      {"3", "[1]", "1",
+       "Attempting to merge or update a value that is not an object"},
   };
   Host host;
   for (const auto &c : cases) {
