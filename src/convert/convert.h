@@ -52,7 +52,14 @@ void json_keys_to_text_array(CSOUND *host, const json &value, ARRAYDAT &out);
 
 // ---- host values to JSON ----
 
-// A JSON string of the text up to its first NUL; never parsed.
+// Text that is to go into a document (a value, a key, a pointer that may
+// create members) must be UTF-8, so every saved document can be read back:
+// "<what> is not valid UTF-8 at byte N", N counted from 1. Gives the text.
+std::string_view require_utf8(std::string_view text, const char *what);
+std::string_view require_utf8_pointer(std::string_view pointer);
+
+// A JSON string of the text up to its first NUL; never parsed; refused
+// unless it is UTF-8.
 json text_to_json(const STRINGDAT &text);
 // A JSON double, also for integral values.
 json number_to_json(MYFLT number);
@@ -66,8 +73,12 @@ json documents_to_json(CSOUND *host, const ARRAYDAT &handles);
 // A host string's text, up to its first NUL (empty for a record without
 // text).
 std::string_view host_text(const STRINGDAT &text);
-// An object member key: the text up to its first NUL.
+// An object member key: the text up to its first NUL. A key that is to be
+// set is refused unless it is UTF-8.
 inline std::string_view member_key(const STRINGDAT &key) { return host_text(key); }
+inline std::string_view new_member_key(const STRINGDAT &key) {
+  return require_utf8(host_text(key), "key");
+}
 // Throws not_an_object naming the key unless the document is an object.
 void require_object(const json &document, std::string_view key);
 // "key and value arrays are not the same size" unless both arrays have the
@@ -75,9 +86,11 @@ void require_object(const json &document, std::string_view key);
 int32_t pair_count(const ARRAYDAT &keys, const ARRAYDAT &values);
 // Length of the first dimension (0 for an array with no dimensions).
 int32_t first_dimension(const ARRAYDAT &array);
-// Member i of a string array, as a key and as a JSON string.
+// Member i of a string array, as a key to be set and as a JSON string.
 std::string_view text_member_key(const ARRAYDAT &keys, int32_t i);
 json text_member_to_json(const ARRAYDAT &texts, int32_t i);
+// Refuses the array unless every member is UTF-8 (see require_utf8).
+void require_utf8_members(const ARRAYDAT &texts, const char *what);
 
 // An array argument of an opcode.
 inline ARRAYDAT &array_arg(MYFLT *argument) {

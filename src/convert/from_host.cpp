@@ -6,6 +6,8 @@
 
 #include "store/session.h"
 #include "json/errors.h"
+#include "json/pointer.h"
+#include "json/utf8.h"
 
 namespace tovrik {
 namespace {
@@ -27,7 +29,33 @@ std::string_view host_text(const STRINGDAT &text) {
   return text.data ? std::string_view(text.data) : std::string_view();
 }
 
-json text_to_json(const STRINGDAT &text) { return json(host_text(text)); }
+namespace {
+
+[[noreturn]] void refuse_utf8(const char *what, std::size_t offset) {
+  throw std::invalid_argument(std::string(what) +
+                              " is not valid UTF-8 at byte " +
+                              std::to_string(offset + 1));
+}
+
+} // namespace
+
+std::string_view require_utf8(std::string_view text, const char *what) {
+  utf8_check check = check_utf8(text.data(), text.size());
+  if (check.error != utf8_error::none)
+    refuse_utf8(what, check.offset);
+  return text;
+}
+
+std::string_view require_utf8_pointer(std::string_view pointer) {
+  std::size_t offset = jsonpointer::invalid_utf8_at(pointer);
+  if (offset != std::string_view::npos)
+    refuse_utf8("pointer", offset);
+  return pointer;
+}
+
+json text_to_json(const STRINGDAT &text) {
+  return json(require_utf8(host_text(text), "text"));
+}
 
 json number_to_json(MYFLT number) { return json(static_cast<double>(number)); }
 
@@ -75,7 +103,13 @@ int32_t pair_count(const ARRAYDAT &keys, const ARRAYDAT &values) {
 }
 
 std::string_view text_member_key(const ARRAYDAT &keys, int32_t i) {
-  return member_key(text_members(keys)[i]);
+  return new_member_key(text_members(keys)[i]);
+}
+
+void require_utf8_members(const ARRAYDAT &texts, const char *what) {
+  const int32_t n = first_dimension(texts);
+  for (int32_t i = 0; i < n; ++i)
+    require_utf8(host_text(text_members(texts)[i]), what);
 }
 
 json text_member_to_json(const ARRAYDAT &texts, int32_t i) {

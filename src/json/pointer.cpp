@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "json/utf8.h"
+
 namespace tovrik::jsonpointer {
 namespace {
 
@@ -56,6 +58,14 @@ errc decode_percent(std::string_view text, scratch &into,
     out[n++] = text[i];
   decoded = std::string_view(out, n);
   return errc::ok;
+}
+
+// The offset in the fragment text of decoded byte `decoded_offset`.
+std::size_t fragment_offset(std::string_view text, std::size_t decoded_offset) {
+  std::size_t i = 0;
+  for (std::size_t d = 0; d < decoded_offset; ++d)
+    i += text[i] == '%' && i + 2 < text.size() ? 3 : 1;
+  return i;
 }
 
 // The reference tokens of a pointer text, read one at a time over the text
@@ -324,6 +334,18 @@ json &get(json &document, std::string_view pointer) {
   if (!found)
     fail(code);
   return *found;
+}
+
+std::size_t invalid_utf8_at(std::string_view pointer) {
+  std::string_view bytes = pointer;
+  scratch decoded;
+  const bool fragment = !pointer.empty() && pointer[0] == '#';
+  if (fragment && decode_percent(pointer, decoded, bytes) != errc::ok)
+    return std::string_view::npos;
+  utf8_check check = check_utf8(bytes.data(), bytes.size());
+  if (check.error == utf8_error::none)
+    return std::string_view::npos;
+  return fragment ? fragment_offset(pointer, check.offset) : check.offset;
 }
 
 bool contains(const json &document, std::string_view pointer) {

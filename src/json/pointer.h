@@ -42,6 +42,12 @@ json &get(json &document, std::string_view pointer);
 const json *find(const json &document, std::string_view pointer,
                  errc &code);
 
+// Where the bytes a pointer text stands for (the fragment form's escapes
+// decoded) stop being UTF-8: the offset in the text of the first offending
+// byte, or of the escape that gives it; npos when they are UTF-8 or when an
+// escape is malformed (the operations report that).
+std::size_t invalid_utf8_at(std::string_view pointer);
+
 // True when the pointer is well formed and names a value.
 bool contains(const json &document, std::string_view pointer);
 

@@ -9,7 +9,7 @@ void insert_member(json &document, std::string_view key, json value) {
 }
 
 void insert_member(json &document, const STRINGDAT &key, json value) {
-  insert_member(document, member_key(key), std::move(value));
+  insert_member(document, new_member_key(key), std::move(value));
 }
 
 void insert_text(json &document, csnd::Param<3> &in) {
@@ -40,6 +40,10 @@ void insert_pairs(json &document, csnd::Param<3> &in) {
   const ARRAYDAT &keys = array_arg(in(1));
   const ARRAYDAT &values = array_arg(in(2));
   const int32_t n = pair_count(keys, values);
+  // Every text is checked before the first member is set.
+  require_utf8_members(keys, "key");
+  if (Value == text_member_to_json)
+    require_utf8_members(values, "text");
   for (int32_t i = 0; i < n; ++i)
     insert_member(document, text_member_key(keys, i), Value(values, i));
 }

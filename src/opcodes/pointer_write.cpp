@@ -8,11 +8,13 @@ namespace tovrik {
 namespace {
 
 void add_at(json &document, csnd::Param<3> &in, json value) {
-  jsonpointer::add(document, pointer_input(in), std::move(value), true);
+  jsonpointer::add(document, require_utf8_pointer(pointer_input(in)),
+                   std::move(value), true);
 }
 
 void replace_at(json &document, csnd::Param<3> &in, json value) {
-  jsonpointer::replace(document, pointer_input(in), std::move(value), true);
+  jsonpointer::replace(document, require_utf8_pointer(pointer_input(in)),
+                       std::move(value), true);
 }
 
 } // namespace
