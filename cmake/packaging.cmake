@@ -1,33 +1,61 @@
-# Where the plugin is installed, and the Debian package.
+# What `cmake --install` does, and the packages CPack makes:
+#   cpack -G ZIP   the release archive tovrik-<version>-<platform>.zip
+#   cpack -G DEB   the Debian package (Linux)
 #
-# Csound looks for plugins in one directory, fixed when it was built (on
-# Debian /usr/lib/<multiarch>/csound/plugins64-6.0), unless OPCODE6DIR64
-# names another. `cmake --install build` puts the plugin into
-# <prefix>/${TOVRIK_PLUGIN_DIR}: with -DCMAKE_INSTALL_PREFIX=/usr that is
-# Csound's own directory; with any other prefix (the default /usr/local
-# included) Csound finds it once OPCODE6DIR64 names that directory.
+# Both carry the same files in the same layout, so that the links in
+# README.md and in the manual work where they are installed:
+#   <plugin>  README.md  LICENSE  docs/*.md  examples/*  examples/expected/*.txt
+#   python/*.py
+# The archive keeps them in one folder named like it; the Debian package
+# puts the plugin into Csound's plugin directory and the rest under
+# /usr/share/doc/tovrik, with the copyright file Debian asks for.
 
-# Csound's plugin directory lies beside its library.
-get_filename_component(csound_library_dir "${CSOUND_LIBRARY}" REALPATH)
-get_filename_component(csound_library_dir "${csound_library_dir}" DIRECTORY)
-set(TOVRIK_CSOUND_PLUGIN_DIR "${csound_library_dir}/csound/plugins64-6.0" CACHE PATH
-    "The directory this system's Csound loads plugins from")
-
-set(tovrik_install_dir "${TOVRIK_PLUGIN_DIR}")
-if(NOT IS_ABSOLUTE "${tovrik_install_dir}")
-  set(tovrik_install_dir "${CMAKE_INSTALL_PREFIX}/${tovrik_install_dir}")
+if(IS_ABSOLUTE "${TOVRIK_PLUGIN_DIR}")
+  set(tovrik_install_dir "${TOVRIK_PLUGIN_DIR}")
+else()
+  set(tovrik_install_dir "${CMAKE_INSTALL_PREFIX}/${TOVRIK_PLUGIN_DIR}")
 endif()
 if(tovrik_install_dir STREQUAL TOVRIK_CSOUND_PLUGIN_DIR)
   message(STATUS "tovrik: cmake --install puts the plugin into Csound's plugin directory ${tovrik_install_dir}")
 else()
   message(STATUS "tovrik: cmake --install puts the plugin into ${tovrik_install_dir}; "
-                 "Csound finds it there with OPCODE6DIR64=${tovrik_install_dir} "
-                 "(configure with -DCMAKE_INSTALL_PREFIX=/usr to install into ${TOVRIK_CSOUND_PLUGIN_DIR})")
+                 "Csound finds it there with OPCODE6DIR64=${tovrik_install_dir}")
 endif()
 
-# The package always installs into Csound's own directory, whatever prefix
-# this build was configured for: its own install rule, left out of a plain
-# `cmake --install`.
+if(WIN32)
+  set(TOVRIK_PLATFORM windows-x86_64)
+elseif(APPLE)
+  set(TOVRIK_PLATFORM macos-universal)
+else()
+  set(TOVRIK_PLATFORM linux-${CMAKE_SYSTEM_PROCESSOR})
+endif()
+
+file(GLOB tovrik_manual CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
+file(GLOB tovrik_examples CONFIGURE_DEPENDS
+     ${PROJECT_SOURCE_DIR}/examples/*.csd ${PROJECT_SOURCE_DIR}/examples/*.json)
+file(GLOB tovrik_expected CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/expected/*.txt)
+file(GLOB tovrik_python CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/python/*.py)
+
+# Installs the documents and examples below `dir`, for `component`.
+function(tovrik_install_documents dir component)
+  install(FILES README.md LICENSE DESTINATION "${dir}"
+          COMPONENT ${component} EXCLUDE_FROM_ALL)
+  install(FILES ${tovrik_manual} DESTINATION "${dir}/docs"
+          COMPONENT ${component} EXCLUDE_FROM_ALL)
+  install(FILES ${tovrik_examples} DESTINATION "${dir}/examples"
+          COMPONENT ${component} EXCLUDE_FROM_ALL)
+  install(FILES ${tovrik_expected} DESTINATION "${dir}/examples/expected"
+          COMPONENT ${component} EXCLUDE_FROM_ALL)
+  install(FILES ${tovrik_python} DESTINATION "${dir}/python"
+          COMPONENT ${component} EXCLUDE_FROM_ALL)
+endfunction()
+
+# The release archive.
+install(TARGETS tovrik LIBRARY DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
+tovrik_install_documents(. archive)
+
+# The Debian package: into Csound's own directory, whatever prefix this
+# build was configured for.
 if(TOVRIK_CSOUND_PLUGIN_DIR MATCHES "^/usr/(.*)$")
   set(tovrik_package_dir "${CMAKE_MATCH_1}")
 else()
@@ -35,23 +63,27 @@ else()
 endif()
 install(TARGETS tovrik LIBRARY DESTINATION "${tovrik_package_dir}"
         COMPONENT debian EXCLUDE_FROM_ALL)
-install(FILES README.md DESTINATION share/doc/tovrik COMPONENT debian EXCLUDE_FROM_ALL)
-install(DIRECTORY docs/ DESTINATION share/doc/tovrik/reference COMPONENT debian EXCLUDE_FROM_ALL)
-install(FILES examples/demo.csd examples/presets.csd examples/presets.json
-              examples/collect.csd examples/follow.csd examples/query.csd examples/loop.csd
-        DESTINATION share/doc/tovrik/examples COMPONENT debian EXCLUDE_FROM_ALL)
+tovrik_install_documents(share/doc/tovrik debian)
+install(FILES cmake/debian/copyright DESTINATION share/doc/tovrik
+        COMPONENT debian EXCLUDE_FROM_ALL)
 
-set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tovrik)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "tovrik developers <dev@tovrik.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "JSON documents for Csound orchestras")
 set(CPACK_PACKAGE_DESCRIPTION
     "A Csound 6 plugin with 72 opcodes that create, parse, query (JSON Pointer, JSONPath), change and save JSON documents while an orchestra plays.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_FILE_NAME "tovrik-${PROJECT_VERSION}-${TOVRIK_PLATFORM}")
+set(CPACK_STRIP_FILES ON)
+# Read by cpack for each generator: which component it packs, and how.
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/cpack-generators.cmake")
+
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL debian)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")

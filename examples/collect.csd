@@ -4,7 +4,13 @@
 </CsOptions>
 <CsInstruments>
 ; Every note records itself in a document while the score plays; at the
-; end the document is saved to events.json and read back.
+; end the document is saved to a file and read back. The file is
+; /tmp/tovrik-events.json unless another is named with
+;   csound --omacro:EVENTS=/path/to/events.json collect.csd
+; (on Windows, where there is no /tmp, name one).
+#ifndef EVENTS
+#define EVENTS #/tmp/tovrik-events.json#
+#end
 sr = 48000
 ksmps = 48
 nchnls = 1
@@ -39,13 +45,13 @@ instr 99
   ilog jsoninit
   jsoninsertval ilog, "title", "collected events"
   jsoninsert ilog, "events", gievents
-  jsondump ilog, "events.json"
-  prints "=> saved events.json\n"
+  jsondump ilog, "$EVENTS"
+  prints "=> saved the events\n"
 
-  icheck jsonload "events.json"
+  icheck jsonload "$EVENTS"
   ievents jsonget icheck, "events"
   Stext jsondumps icheck, 0
-  prints "=> events.json holds %d events: %s\n", jsonsize(ievents), Stext
+  prints "=> the file holds %d events: %s\n", jsonsize(ievents), Stext
 endin
 </CsInstruments>
 <CsScore>

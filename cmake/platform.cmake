@@ -1,0 +1,73 @@
+# What differs between Linux, macOS and Windows: the plugin's file name, the
+# symbols it exports, how it is linked, and the directory Csound loads
+# plugins from.
+#
+# Only the module entry points leave the plugin: everything is compiled
+# with hidden visibility (the static libraries it is made of too), and the
+# linker is given the list of what to export, which also keeps out the
+# standard library's template code instantiated inside.
+
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+
+set(TOVRIK_EXPORTS csoundModuleCreate csoundModuleInit csoundModuleDestroy)
+
+# Call after the plugin target exists.
+function(tovrik_plugin_platform target)
+  if(WIN32)
+    # tovrik.dll, as Csound's own plugins are named; one file that needs no
+    # MinGW runtime DLLs beside it (PUBLIC in csdl.h is dllexport, so the
+    # entry points are all the DLL exports).
+    set_target_properties(${target} PROPERTIES PREFIX "")
+    if(MINGW)
+      target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+    endif()
+  elseif(APPLE)
+    # Csound on macOS loads plugins named *.dylib.
+    set_target_properties(${target} PROPERTIES SUFFIX ".dylib")
+    list(TRANSFORM TOVRIK_EXPORTS PREPEND "_" OUTPUT_VARIABLE symbols)
+    list(JOIN symbols "\n" symbols)
+    file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/tovrik.exports" "${symbols}\n")
+    target_link_options(${target} PRIVATE
+      "LINKER:-exported_symbols_list,${CMAKE_CURRENT_BINARY_DIR}/tovrik.exports")
+  else()
+    list(JOIN TOVRIK_EXPORTS "; " symbols)
+    file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/tovrik.map"
+         "{\n  global: ${symbols};\n  local: *;\n};\n")
+    target_link_options(${target} PRIVATE
+      "LINKER:--version-script=${CMAKE_CURRENT_BINARY_DIR}/tovrik.map")
+    set_property(TARGET ${target} APPEND PROPERTY
+                 LINK_DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/tovrik.map")
+  endif()
+endfunction()
+
+# The directory this system's Csound loads plugins from, when it can be told.
+if(CSOUND_FRAMEWORK)
+  set(csound_plugins "${CSOUND_FRAMEWORK}/Versions/6.0/Resources/Opcodes64")
+elseif(WIN32)
+  get_filename_component(csound_plugins "${CSOUND_INCLUDE_DIR}/../plugins64" ABSOLUTE)
+elseif(CSOUND_LIBRARY)
+  # Beside the library: on Debian /usr/lib/<multiarch>/csound/plugins64-6.0.
+  get_filename_component(csound_plugins "${CSOUND_LIBRARY}" REALPATH)
+  get_filename_component(csound_plugins "${csound_plugins}" DIRECTORY)
+  set(csound_plugins "${csound_plugins}/csound/plugins64-6.0")
+else()
+  set(csound_plugins "/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/csound/plugins64-6.0")
+endif()
+set(TOVRIK_CSOUND_PLUGIN_DIR "${csound_plugins}" CACHE PATH
+    "The directory this system's Csound loads plugins from")
+unset(csound_plugins)
+
+# `cmake --install` puts the plugin into Csound's own directory, unless a
+# prefix is given at configure time: then into <prefix>/<libdir>/csound/plugins64-6.0,
+# which Csound finds once OPCODE6DIR64 names it. TOVRIK_PLUGIN_DIR, relative to
+# the prefix or absolute, overrides both.
+include(GNUInstallDirs)
+if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
+  set(plugin_dir_default "${TOVRIK_CSOUND_PLUGIN_DIR}")
+else()
+  set(plugin_dir_default "${CMAKE_INSTALL_LIBDIR}/csound/plugins64-6.0")
+endif()
+set(TOVRIK_PLUGIN_DIR "${plugin_dir_default}" CACHE STRING
+    "Where cmake --install puts the plugin (absolute, or relative to the prefix)")
+unset(plugin_dir_default)
