@@ -7,6 +7,7 @@
 
 #include "json/c_number.h"
 #include "json/detail/parse_messages.h"
+#include "json/detail/text_scan.h"
 
 // Number literals are most of many documents (coordinates, samples), so the
 // digits are taken eight at a time where the text allows, and the common
@@ -16,7 +17,7 @@ namespace tovrik {
 
 namespace {
 
-inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+using text_scan::is_digit;
 
 inline bool ends_number(char c) {
   switch (c) {

@@ -1,8 +1,10 @@
 #include "json/pointer.h"
 
+#include <cstdint>
 #include <string>
 
 #include "json/utf8.h"
+#include "json/detail/text_scan.h"
 
 namespace tovrik::jsonpointer {
 namespace {
@@ -23,16 +25,6 @@ private:
   std::string heap_;
 };
 
-int hex_digit(char c) noexcept {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
 // Percent escapes of the fragment form. As the reference library does it,
 // a "%" among the last two bytes is kept as it is.
 errc decode_percent(std::string_view text, scratch &into,
@@ -45,7 +37,8 @@ errc decode_percent(std::string_view text, scratch &into,
   std::size_t n = 0, i = 0;
   while (i < text.size() - 2) {
     if (text[i] == '%') {
-      int high = hex_digit(text[i + 1]), low = hex_digit(text[i + 2]);
+      int high = text_scan::hex_digit(text[i + 1]);
+      int low = text_scan::hex_digit(text[i + 2]);
       if (high < 0 || low < 0)
         return errc::invalid_uri_escape;
       out[n++] = static_cast<char>(high * 16 + low);
@@ -127,20 +120,11 @@ private:
   scratch decoded_, token_;
 };
 
-// "0", or digits without a leading zero that fit 64 bits.
 errc parse_index(std::string_view token, std::size_t &index) noexcept {
-  if (token.empty() || (token[0] == '0' && token.size() > 1))
-    return errc::invalid_index;
   uint64_t value = 0;
-  for (char c : token) {
-    if (c < '0' || c > '9')
-      return errc::invalid_index;
-    uint64_t digit = static_cast<uint64_t>(c - '0');
-    if (value > (UINT64_MAX - digit) / 10)
-      return errc::invalid_index;
-    value = value * 10 + digit;
-  }
-  index = value;
+  if (!text_scan::pointer_index(token, value) || value > SIZE_MAX)
+    return errc::invalid_index;
+  index = static_cast<std::size_t>(value);
   return errc::ok;
 }
 

@@ -11,6 +11,7 @@
 #include "json/utf8.h"
 #include "json/detail/number_reader.h"
 #include "json/detail/parse_messages.h"
+#include "json/detail/text_scan.h"
 #include "json/detail/word_scan.h"
 
 // The reader is one loop over the whole text with an explicit stack of open
@@ -116,7 +117,7 @@ private:
   void finish_root();
 
   std::string_view read_string();
-  uint32_t read_hex4(const char *&q) const;
+  [[noreturn]] void fail_escape(text_scan::escape_error e, const char *at) const;
   void validate(std::string_view s) const;
   json read_number();
   json read_literal(const char *word, std::size_t length, json value);
@@ -265,23 +266,18 @@ void reader::finish_root() {
   }
 }
 
-uint32_t reader::read_hex4(const char *&q) const {
-  uint32_t cp = 0;
-  for (int i = 0; i < 4; ++i, ++q) {
-    if (q == end_)
-      fail_eof();
-    char c = *q;
-    cp *= 16;
-    if (c >= '0' && c <= '9')
-      cp += uint32_t(c - '0');
-    else if (c >= 'a' && c <= 'f')
-      cp += uint32_t(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F')
-      cp += uint32_t(c - 'A' + 10);
-    else
-      fail(msg::expected_hex, q);
+void reader::fail_escape(text_scan::escape_error e, const char *at) const {
+  switch (e) {
+  case text_scan::escape_error::unknown_escape:
+    fail(msg::illegal_escape, at);
+  case text_scan::escape_error::expected_hex:
+    fail(msg::expected_hex, at);
+  case text_scan::escape_error::expected_low_escape:
+  case text_scan::escape_error::expected_low_unit:
+    fail(msg::expected_pair, at);
+  default:
+    fail_eof();
   }
-  return cp;
 }
 
 // Checks the bytes of a complete string (p_ just past its closing quote);
@@ -328,57 +324,10 @@ std::string_view reader::read_string() {
       return text_;
     }
     if (c == '\\') {
-      if (q == end_) {
-        p_ = end_;
-        fail_eof();
-      }
-      char e = *q++;
-      switch (e) {
-      case '"':
-      case '\\':
-      case '/':
-        text_.push_back(e);
-        break;
-      case 'b':
-        text_.push_back('\b');
-        break;
-      case 'f':
-        text_.push_back('\f');
-        break;
-      case 'n':
-        text_.push_back('\n');
-        break;
-      case 'r':
-        text_.push_back('\r');
-        break;
-      case 't':
-        text_.push_back('\t');
-        break;
-      case 'u': {
-        uint32_t cp = read_hex4(q);
-        if (cp >= 0xD800 && cp <= 0xDBFF) {
-          if (q == end_)
-            fail_eof();
-          if (*q != '\\')
-            fail(msg::expected_pair, q);
-          if (++q == end_)
-            fail_eof();
-          if (*q != 'u')
-            fail(msg::expected_pair, q);
-          ++q;
-          uint32_t low = read_hex4(q);
-          // Whatever the second escape holds, its low ten bits complete
-          // the pair.
-          cp = 0x10000 + ((cp & 0x3FF) << 10) + (low & 0x3FF);
-        }
-        // A lone low surrogate has no UTF-8 form and adds nothing.
-        if (cp < 0xDC00 || cp > 0xDFFF)
-          append_utf8(cp, text_);
-        break;
-      }
-      default:
-        fail(msg::illegal_escape, q - 1);
-      }
+      text_scan::escape_error e =
+          text_scan::unescape(q, end_, text_, text_scan::json_text_escapes);
+      if (e != text_scan::escape_error::none)
+        fail_escape(e, q);
       continue;
     }
     // A byte below 0x20; the position is past it.
