@@ -6,6 +6,7 @@
 // document.
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -51,11 +52,13 @@ operand owned(json v) {
   return o;
 }
 
+// A name that selects an array element: decimal digits without a leading
+// zero, optionally negative.
 bool parse_index(std::string_view text, int64_t &out) {
   bool negative = !text.empty() && text[0] == '-';
   if (negative)
     text.remove_prefix(1);
-  if (text.empty() || text.size() > 18)
+  if (text.empty() || text.size() > 18 || (text.size() > 1 && text[0] == '0'))
     return false;
   int64_t value = 0;
   for (char c : text) {
@@ -75,9 +78,13 @@ public:
       paths_.push_back(path_entry{none, 0, &root});
   }
 
+  // Everything the expression selects; nothing when a function outside
+  // any filter failed.
   std::vector<item> run() {
     std::vector<item> items{item{&root_, track_ ? 0 : none, false}};
     select(prog_.top, items);
+    if (failed_)
+      items.clear();
     return items;
   }
 
@@ -284,16 +291,14 @@ private:
       int32_t expr = static_cast<int32_t>(st.a);
       if (v.is_array()) {
         for (std::size_t i = 0; i < v.size(); ++i) {
-          charge(1);
           item c = child(it, v[i]);
-          if (is_true(eval(expr, c).get()))
+          if (passes(expr, c))
             push(out, c);
         }
       } else if (v.is_object()) {
         for (const json_member *m = v.object_begin(); m != v.object_end(); ++m) {
-          charge(1);
           item c = child(it, m->value);
-          if (is_true(eval(expr, c).get()))
+          if (passes(expr, c))
             push(out, c);
         }
       }
@@ -306,6 +311,17 @@ private:
       return;
     }
     }
+  }
+
+  // Whether a filter selects the element: its value is true and no
+  // function failed on the way, whatever the rest of the expression says.
+  bool passes(int32_t expr, const item &element) {
+    charge(1);
+    bool outer = failed_;
+    failed_ = false;
+    bool selected = is_true(eval(expr, element).get()) && !failed_;
+    failed_ = outer;
+    return selected;
   }
 
   // Python slice semantics, bounds clamped to the array.
@@ -358,11 +374,18 @@ private:
     }
   }
 
+  // Inside an expression, the length of an empty array or string is
+  // nothing, so that `[?(@.length)]` skips empty ones.
+  bool empty_length(const step &st, const json &v) const {
+    return st.kind == step_kind::name && prog_.name(st) == "length" &&
+           ((v.is_array() && v.empty()) || (v.is_string() && v.string_view().empty()));
+  }
+
   // A path inside a filter: the node it reaches while every step reaches
   // at most one (null when one reaches none), else an array of copies of
   // everything reached.
-  operand eval_path(int32_t first, const item &current) {
-    item it = current;
+  operand eval_path(int32_t first, const item &start) {
+    item it = start;
     for (int32_t s = first; s != none; s = prog_.steps[s].next) {
       const step &st = prog_.steps[s];
       if (!is_single(st.kind)) {
@@ -374,7 +397,7 @@ private:
         return owned(std::move(all));
       }
       item next;
-      if (!single(st, it, next))
+      if (empty_length(st, *it.value) || !single(st, it, next))
         return operand{};
       it = next;
     }
@@ -402,7 +425,17 @@ private:
         pointers[count] = &args[count].get();
         ++count;
       }
-      return owned(call_function(static_cast<function_id>(nd.a), pointers));
+      std::optional<json> value = call_function(static_cast<function_id>(nd.a), pointers);
+      if (!value) {
+        failed_ = true;
+        return operand{};
+      }
+      return owned(std::move(*value));
+    }
+    case op::select: {
+      operand value = eval(nd.lhs, current);
+      const json *v = computed(value.get());
+      return eval_path(static_cast<int32_t>(nd.a), item{v, none, true});
     }
     case op::negate:
       return owned(negate(eval(nd.lhs, current).get()));
@@ -433,7 +466,7 @@ private:
     case op::less_equal:
     case op::greater:
     case op::greater_equal:
-      return owned(json(ordered(nd.kind, a, b)));
+      return owned(comparable(a, b) ? json(ordered(nd.kind, a, b)) : json());
     default:
       return owned(arithmetic(nd.kind, a, b));
     }
@@ -446,6 +479,7 @@ private:
   std::deque<json> temps_;
   std::size_t work_ = 0;
   std::vector<const json *> counting_;
+  bool failed_ = false; // a function failed since the last filter began
 };
 
 } // namespace

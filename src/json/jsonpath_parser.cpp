@@ -290,7 +290,12 @@ private:
         while (!eof() && cur() == '^') {
           ++depth;
           advance();
+          skip_space();
         }
+        // The character after the carets (and any space) is passed over
+        // whatever it is: `$.a^.b` reads as `$.a^b`.
+        if (!eof())
+          advance();
         int32_t s = new_step(step_kind::parent);
         prog_.steps[s].a = depth;
         prog_.uses_parent = true;
@@ -374,11 +379,14 @@ private:
     return s;
   }
 
-  // Consumes the ',' or ']' after a bracket item and returns it.
+  // Consumes the ',' or ']' after a bracket item and returns it. A filter
+  // closed by one parenthesis too many says so.
   char end_of_item(const char *error) {
     skip_space();
     need_more();
     char c = cur();
+    if (c == ')' && error == expected_separator)
+      fail("Expected comma or right bracket");
     if (c != ',' && c != ']')
       fail(error);
     advance();
@@ -482,13 +490,13 @@ private:
       advance();
       skip_space();
       std::string_view stride = read_integer();
-      if (!at_item_end())
-        fail(expected_rbracket);
       if (!stride.empty()) {
         prog_.steps[s].stride = bound(stride);
         if (prog_.steps[s].stride == 0)
           fail("Slice step cannot be zero");
       }
+      if (!at_item_end())
+        fail(expected_rbracket);
     }
     if (!stop.empty()) {
       prog_.steps[s].has_stop = true;
@@ -535,7 +543,7 @@ private:
                      op &kind, std::size_t &length) {
     if (next != second) {
       advance();
-      fail(message);
+      fail(eof() ? syntax_error : message);
     }
     kind = pair;
     length = 2;
@@ -551,19 +559,17 @@ private:
       return operator_pair(n, '|', op::or_, "Expected operator '||'", kind, length);
     case '&':
       return operator_pair(n, '&', op::and_, "Expected operator '&&'", kind, length);
-    case '=': {
+    case '=':
+      if (n == '=' || n == '~') {
+        kind = n == '=' ? op::equal : op::regex;
+        length = 2;
+        return true;
+      }
+      // A lone '=' is passed over: `@.a = > 1` reads as `@.a > 1`.
       advance();
-      skip_space();
-      need_more();
-      if (cur() == '=')
-        kind = op::equal;
-      else if (cur() == '~')
-        kind = op::regex;
-      else
-        fail(expected_separator);
-      length = 1; // the '=' is consumed already
+      kind = op::select;
+      length = 0;
       return true;
-    }
     case '!':
       return operator_pair(n, '=', op::not_equal, "Expected comparator", kind, length);
     case '<':
@@ -594,17 +600,19 @@ private:
       skip_space();
       if (eof())
         return lhs;
-      std::size_t mark_pos = pos_, mark_line = line_, mark_column = column_;
+      char c = cur();
+      if (c == '.' || c == '[' || c == '^') {
+        lhs = selectors_after(lhs);
+        continue;
+      }
       op kind;
       std::size_t length;
       if (!peek_operator(kind, length))
         return lhs;
-      if (binding(kind) < min_binding) {
-        pos_ = mark_pos; // '=' may have been consumed while peeking
-        line_ = mark_line;
-        column_ = mark_column;
+      if (kind == op::select)
+        continue; // a lone '=', passed over
+      if (binding(kind) < min_binding)
         return lhs;
-      }
       for (std::size_t i = 0; i < length; ++i)
         advance();
       if (kind == op::regex) {
@@ -614,6 +622,34 @@ private:
       int32_t rhs = parse_expression(binding(kind) + 1);
       lhs = new_node(kind, lhs, rhs);
     }
+  }
+
+  // Selectors after an operand apply to its value; after a path they
+  // continue the path.
+  int32_t selectors_after(int32_t operand) {
+    std::size_t first_node = prog_.nodes.size();
+    chain path;
+    bool extends = prog_.nodes[operand].kind == op::path;
+    if (extends) {
+      path.head = path.tail = static_cast<int32_t>(prog_.nodes[operand].a);
+      while (prog_.steps[path.tail].next != none)
+        path.tail = prog_.steps[path.tail].next;
+    }
+    parse_steps(path);
+    int32_t n = extends ? operand : new_node(op::select, operand);
+    prog_.nodes[n].a = static_cast<uint32_t>(path.head);
+    deepen(n, first_node);
+    return n;
+  }
+
+  // A node that evaluates the nodes from first_node on is deeper than
+  // all of them.
+  void deepen(int32_t n, std::size_t first_node) {
+    for (std::size_t i = first_node; i < prog_.nodes.size(); ++i)
+      if (static_cast<int32_t>(i) != n)
+        depths_[n] = std::max(depths_[n], depths_[i] + 1);
+    if (depths_[n] > max_nesting)
+      fail("Expression nesting exceeds limit");
   }
 
   // After "=~": /pattern/ and flags.
@@ -690,13 +726,8 @@ private:
       path.add(prog_, new_step(c == '$' ? step_kind::root : step_kind::current));
       std::size_t first_node = prog_.nodes.size();
       parse_steps(path);
-      uint32_t inner = 0;
-      for (std::size_t i = first_node; i < depths_.size(); ++i)
-        inner = std::max(inner, depths_[i]);
       int32_t n = new_node(op::path, none, none, static_cast<uint32_t>(path.head));
-      depths_[n] = inner + 1;
-      if (depths_[n] > max_nesting)
-        fail("Expression nesting exceeds limit");
+      deepen(n, first_node);
       return n;
     }
     if (c == '(')
@@ -718,6 +749,7 @@ private:
           break;
         advance();
       }
+      need_more();
       return literal(parse_json(in_.substr(from, pos_ - from)));
     }
     if (c == '[' || c == '{') {
@@ -734,7 +766,8 @@ private:
     advance();
     read_unquoted();
     std::string_view word = in_.substr(from, pos_ - from);
-    if (!eof() && cur() == '(')
+    need_more();
+    if (cur() == '(')
       return parse_call(word);
     return literal(parse_json(word));
   }

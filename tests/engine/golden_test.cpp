@@ -267,24 +267,40 @@ TEST(Golden, MemberRows) {
             << " rows pass\n";
 }
 
-TEST(Golden, JsonPathRows) {
-  std::vector<json> rows = read_rows("jsonpath.jsonl");
+namespace {
+
+// jsonpath.jsonl and jsonpath-generated.jsonl: a query, or a replace with a
+// JSON value or with a host number (narrowed to single precision, as
+// jsonpathrplval.i passes it).
+void run_jsonpath_rows(const std::string &file) {
+  std::vector<json> rows = read_rows(file);
   std::size_t passed = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const json &row = rows[i];
-    std::string where = label("jsonpath.jsonl", i, row);
+    std::string where = label(file, i, row);
+    std::string op = text_of(row, "op");
     std::string result;
     std::string failure = error_of([&] {
       json doc = parse(text_of(row, "doc"));
-      if (text_of(row, "op") == "query") {
+      if (op == "query") {
         result = to_compact(jsonpath::json_query(doc, text_of(row, "path")));
-      } else {
-        jsonpath::json_replace(doc, text_of(row, "path"), parse(text_of(row, "value")));
-        result = to_compact(doc);
+        return;
       }
+      json value = op == "replace_number"
+                       ? json(static_cast<double>(
+                             static_cast<float>(row.find("value")->number_value())))
+                       : parse(text_of(row, "value"));
+      jsonpath::json_replace(doc, text_of(row, "path"), value);
+      result = to_compact(doc);
     });
     passed += expect_outcome(row, failure, result, where);
   }
-  std::cout << "[golden] jsonpath.jsonl: " << passed << " of " << rows.size()
+  std::cout << "[golden] " << file << ": " << passed << " of " << rows.size()
             << " rows pass\n";
 }
+
+} // namespace
+
+TEST(Golden, JsonPathRows) { run_jsonpath_rows("jsonpath.jsonl"); }
+
+TEST(Golden, GeneratedJsonPathRows) { run_jsonpath_rows("jsonpath-generated.jsonl"); }

@@ -42,11 +42,11 @@ TEST(JsonPath, Functions) {
       {doc, "max($.n[*])", "[3]"},
       {doc, "min($.n[*])", "[-2]"},
       {doc, "max($.w)", R"(["b"])"},
-      {doc, "min($.s)", "[null]"},
+      {doc, "min($.s)", "[]"},
       {doc, "keys($.o)", R"([["x","y"]])"},
       {doc, "length($.s)", "[6]"},
       {doc, "count($.o)", "[2]"},
-      {doc, "length($.n[0])", "[null]"},
+      {doc, "length($.n[0])", "[]"},
       {doc, "tokenize($.s, ',')", R"([["a","b","","c"]])"},
       {doc, "to_number('12')", "[12]"},
       {doc, "to_number('-1.5')", "[-1.5]"},
@@ -122,9 +122,120 @@ TEST(JsonPath, Selectors) {
       {doc, "$.a[(@.length)]", "error: Invalid array subscript"},
       {doc, "$.b[('c')]", R"(["héllo"])"},
       {doc, "$.a[0]^", "[[10,20,30]]"},
-      {doc, "$.a[0]^^.b.c", R"(["héllo"])"},
+      {doc, "$.a[0]^^", R"([{"a":[10,20,30],"b":{"c":"héllo"}}])"},
       {doc, "$.a[@.x, 0]", "[10]"},
       {doc, "$[?(@.c)].c", R"(["héllo"])"},
+  };
+  run(std::begin(cases), std::end(cases));
+}
+
+// A function given an argument of a kind it does not take fails: at the
+// top level the result is empty; in a filter the element is not selected,
+// whatever the rest of the expression says. Empty inputs are not failures.
+TEST(JsonPath, FailingFunctions) {
+  const char *doc = R"({"a": [1, "x", -2], "s": "p q", "o": {"k": 1}, "e": []})";
+  const Case cases[] = {
+      {doc, "sum($.s)", "[]"},
+      {doc, "abs($.o)", "[]"},
+      {doc, "length($.missing)", "[]"},
+      {doc, "keys($.a)[0]", "[]"},
+      {doc, "max($.a)", "[]"},
+      {doc, "prod($.e)", "[]"},
+      {doc, "avg($.e)", "[null]"},
+      {doc, "max($.e)", "[null]"},
+      {doc, "sum($.e)", "[0.0]"},
+      {doc, "to_number($.s)", "[null]"},
+      {doc, "$.a[?(abs(@) > 0 || true)]", "[1,-2]"},
+      {doc, "$.a[?(!starts_with(@, 'y'))]", R"(["x"])"},
+      {doc, "$.a[?(true || ceil(@) == null)]", "[1,-2]"},
+      // A failure inside an inner filter drops only the inner element.
+      {R"([[1, "x"], ["y"]])", "$[?(@[?(abs(@) > 0)])]", R"([[1,"x"]])"},
+      {doc, "sum($.a[?(abs(@) > 1)])", "[-2.0]"},
+  };
+  run(std::begin(cases), std::end(cases));
+}
+
+// Dots, brackets and carets may follow any operand of a filter: a function
+// call, a literal, a parenthesised expression. In an expression, the length
+// of an empty array or string is nothing.
+TEST(JsonPath, SelectorsAfterOperands) {
+  const char *doc = R"([{"a": "x y", "b": []}, {"a": "y x", "b": [1]}, {"a": "", "b": "zz"}])";
+  const Case cases[] = {
+      {doc, "$[?(tokenize(@.a, ' ')[0] == 'x')].a", R"(["x y"])"},
+      {doc, "$[?(keys(@).length == 2)].a", R"(["x y","y x",""])"},
+      {doc, "$[?(('ab').length == 2)].a", R"(["x y","y x",""])"},
+      {doc, "$[?([5, 6][1] == 6)].a", R"(["x y","y x",""])"},
+      {doc, "$[?(@.b.length)].a", R"(["y x",""])"},
+      {doc, "$[?(@.a.length)].a", R"(["x y","y x"])"},
+      {doc, "$[*].b.length", "[0,1,2]"},
+      {doc, "tokenize($[1].a, ' ')[1]", R"(["x"])"},
+      {doc, "tokenize($[1].a, ' ')[5]", "[]"},
+  };
+  run(std::begin(cases), std::end(cases));
+}
+
+// Ordering between values that are not two numbers or two strings is
+// neither true nor false: null.
+TEST(JsonPath, OrderingOfUnlikeValuesIsNull) {
+  const Case cases[] = {
+      {R"([2, "x", [1]])", "$[?((@ > 1) == null)]", R"(["x",[1]])"},
+      {R"([2, "x", [1]])", "$[?((@ > 1) == false)]", "[]"},
+      {R"([2, "x", [1]])", "$[?(!(@ >= 'a'))]", "[2,[1]]"},
+  };
+  run(std::begin(cases), std::end(cases));
+}
+
+// The character after a run of carets (and the space after them) is passed
+// over; whatever follows is read from there.
+TEST(JsonPath, CaretPassesOverTheNextCharacter) {
+  const char *doc = R"({"a": [10, 20], "b": 5})";
+  const Case cases[] = {
+      {doc, "$.a[0]^", "[[10,20]]"},
+      {doc, "$.a[0]^^", R"([{"a":[10,20],"b":5}])"},
+      {doc, "$.a[0]^^..b", "[5]"},
+      {doc, "$.a[0]^ ^  x.b", "[5]"},
+      {doc, "$^.a", "error: Syntax error at line 1 and column 5"},
+      {doc, "$^.a.b", "error: Expected '$' or function expression at line 1 and column 5"},
+      {doc, "$^[0]", "error: Expected '$' or function expression at line 1 and column 5"},
+      {doc, "$[?(@^)]", "error: Expected ) at line 1 and column 8"},
+      {doc, "$[?(@^ > 1)]", "error: Expected dot or left bracket separator at line 1 and column 10"},
+      {doc, "max($^)", "error: Syntax error at line 1 and column 8"},
+  };
+  run(std::begin(cases), std::end(cases));
+}
+
+// Messages and columns for malformed expressions.
+TEST(JsonPath, CompileErrorPositions) {
+  const Case cases[] = {
+      {"[]", "$.a[?(@ > 1))]", "error: Expected comma or right bracket at line 1 and column 13"},
+      {"[]", "$[?@ > 1)]", "error: Expected comma or right bracket at line 1 and column 9"},
+      {"[]", "$[::0&]", "error: Slice step cannot be zero at line 1 and column 6"},
+      {"[]", "$[1:2:0 ]", "error: Slice step cannot be zero at line 1 and column 8"},
+      {"[]", "$[?(@ == tru", "error: Syntax error at line 1 and column 13"},
+      {"[]", "$[?(@ == 12", "error: Syntax error at line 1 and column 12"},
+      {"[]", "$[?(@ == tru)]", "error: Unexpected end of file at line 1 and column 13"},
+      {"[]", "$[?(@ |", "error: Syntax error at line 1 and column 8"},
+      {"[]", "$[?(@ &", "error: Syntax error at line 1 and column 8"},
+      {"[]", "$[?(@.a = 1)]", "error: Expected dot or left bracket separator at line 1 and column 11"},
+      {"[]", "$[?(@.a ='x')]", "error: Expected dot or left bracket separator at line 1 and column 10"},
+  };
+  run(std::begin(cases), std::end(cases));
+}
+
+// A lone '=' is passed over; a name made of digits selects an element only
+// when it is written without a leading zero.
+TEST(JsonPath, LoneEqualsAndDigitNames) {
+  const char *doc = R"({"a": [10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110]})";
+  const Case cases[] = {
+      {doc, "$.a[?(@ = > 95)]", "[100,110]"},
+      {doc, "$.a[?(@ = - 100 == 0)]", "[100]"},
+      {doc, "$.a.1", "[20]"},
+      {doc, "$.a.010", "[]"},
+      {doc, "$.a.08", "[]"},
+      {doc, "$.a.0", "[10]"},
+      {doc, "$.a['-1']", "[110]"},
+      {doc, "$.a['010']", "[]"},
+      {doc, "$.a[010]", "[90]"},
   };
   run(std::begin(cases), std::end(cases));
 }

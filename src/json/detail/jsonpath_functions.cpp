@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,10 +66,6 @@ bool less(const json &a, const json &b) {
   return a.string_view() < b.string_view();
 }
 
-bool comparable(const json &a, const json &b) {
-  return (a.is_number() && b.is_number()) || (a.is_string() && b.is_string());
-}
-
 json text_to_number(std::string_view text) {
   json result;
   if (integer_from_text(text, result))
@@ -81,16 +78,20 @@ json text_to_number(std::string_view text) {
   return json(d);
 }
 
-json extreme(const json &array, bool want_max) {
-  if (!array.is_array() || array.empty())
+// max and min: null for an empty array; the elements must be all numbers
+// or all strings.
+std::optional<json> extreme(const json &array, bool want_max) {
+  if (!array.is_array())
+    return std::nullopt;
+  if (array.empty())
     return json();
   const json *best = array.array_begin();
   bool numbers = best->is_number();
   if (!numbers && !best->is_string())
-    return json();
+    return std::nullopt;
   for (const json *it = best + 1; it != array.array_end(); ++it) {
     if (it->is_number() != numbers || it->is_string() == numbers)
-      return json();
+      return std::nullopt;
     if (want_max ? less(*best, *it) : less(*it, *best))
       best = it;
   }
@@ -251,6 +252,10 @@ json arithmetic(op kind, const json &a, const json &b) {
   }
 }
 
+bool comparable(const json &a, const json &b) {
+  return (a.is_number() && b.is_number()) || (a.is_string() && b.is_string());
+}
+
 bool ordered(op kind, const json &a, const json &b) {
   if (!comparable(a, b))
     return false;
@@ -262,7 +267,7 @@ bool ordered(op kind, const json &a, const json &b) {
   }
 }
 
-json call_function(function_id id, const json *const *args) {
+std::optional<json> call_function(function_id id, const json *const *args) {
   const json &x = *args[0];
   switch (id) {
   case function_id::abs:
@@ -270,7 +275,9 @@ json call_function(function_id id, const json *const *args) {
       return negate(x);
     if (x.is_double())
       return json(std::fabs(x.double_value()));
-    return x.is_number() ? x : json();
+    if (x.is_number())
+      return x;
+    return std::nullopt;
   case function_id::ceil:
   case function_id::floor:
     if (x.is_integer())
@@ -278,21 +285,23 @@ json call_function(function_id id, const json *const *args) {
     if (x.is_double())
       return json(id == function_id::ceil ? std::ceil(x.double_value())
                                           : std::floor(x.double_value()));
-    return json();
+    return std::nullopt;
   case function_id::sum:
   case function_id::avg:
   case function_id::prod: {
-    if (!x.is_array() || (id != function_id::sum && x.empty()))
-      return json();
+    if (!x.is_array() || (id == function_id::prod && x.empty()))
+      return std::nullopt;
     double total = id == function_id::prod ? 1.0 : 0.0;
     for (const json *it = x.array_begin(); it != x.array_end(); ++it) {
       if (!it->is_number())
-        return json();
+        return std::nullopt;
       if (id == function_id::prod)
         total *= it->number_value();
       else
         total += it->number_value();
     }
+    if (id != function_id::sum && x.empty())
+      return json();
     if (id == function_id::avg)
       total /= static_cast<double>(x.size());
     return json(total);
@@ -305,10 +314,10 @@ json call_function(function_id id, const json *const *args) {
       return json(static_cast<uint64_t>(x.size()));
     if (x.is_string())
       return json(static_cast<uint64_t>(count_code_points(x.string_view())));
-    return json();
+    return std::nullopt;
   case function_id::keys: {
     if (!x.is_object())
-      return json();
+      return std::nullopt;
     json keys = json::make_array(x.size());
     for (const json_member *m = x.object_begin(); m != x.object_end(); ++m)
       keys.push_back(m->key_value);
@@ -324,13 +333,13 @@ json call_function(function_id id, const json *const *args) {
     }
     if (x.is_string() && y.is_string())
       return json(x.string_view().find(y.string_view()) != std::string_view::npos);
-    return json();
+    return std::nullopt;
   }
   case function_id::starts_with:
   case function_id::ends_with: {
     const json &y = *args[1];
     if (!x.is_string() || !y.is_string())
-      return json();
+      return std::nullopt;
     std::string_view s = x.string_view(), t = y.string_view();
     if (t.size() > s.size())
       return json(false);
@@ -343,11 +352,13 @@ json call_function(function_id id, const json *const *args) {
       return x;
     if (x.is_string())
       return text_to_number(x.string_view());
-    return json();
+    return std::nullopt;
   case function_id::tokenize:
+    if (!x.is_string() || !args[1]->is_string())
+      return std::nullopt;
     return tokenize(x, *args[1]);
   }
-  return json();
+  return std::nullopt;
 }
 
 } // namespace tovrik::jsonpath::detail

@@ -1,10 +1,11 @@
 // What filter operators and functions do with values. Wrong kinds of
-// operands give null or false, never an error: a filter over mixed data
-// simply does not select what it cannot compare.
+// operands give null or false for operators, never an error; a function
+// given a wrong kind fails, and the caller drops what depended on it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "json/detail/jsonpath_program.h"
@@ -31,10 +32,14 @@ json negate(const json &value);
 // * / % + - on two numbers; integers stay integers and wrap around;
 // division by zero and the overflowing INT64_MIN / -1 give null.
 json arithmetic(op kind, const json &a, const json &b);
+// Whether < <= > >= apply: two numbers or two strings.
+bool comparable(const json &a, const json &b);
 // < <= > >= between two numbers or two strings; false otherwise.
 bool ordered(op kind, const json &a, const json &b);
 
-json call_function(function_id id, const json *const *args);
+// A function's value; nothing when an argument is of a kind the function
+// does not take (the caller decides what a failed call means).
+std::optional<json> call_function(function_id id, const json *const *args);
 
 // Integer text as indices and to_number() read it: an optional '-', then
 // decimal digits, or octal ones after a leading 0. Non-negative values

@@ -53,6 +53,7 @@ enum class op : uint8_t {
   less, less_equal, greater, greater_equal,
   equal, not_equal,
   and_, or_,
+  select, // lhs, then the steps of chain a applied to its value
 };
 
 enum class function_id : uint8_t {
