@@ -1,11 +1,17 @@
 // The frame every opcode stands on: the host's block layout (header,
 // outputs, inputs, engine pointer, offset and sample count, then the
-// session of the opcode's document), and the one error convention.
+// session of the opcode's document), its type strings, and the one error
+// convention.
 //
-// An opcode derives from Opcode<Self, Out, In> and writes on_init() and,
-// for control-rate opcodes, on_perf(). Both report failure by throwing;
-// the frame turns any exception into one host error report whose text is
-// the exception's message and a newline. No exception reaches the host.
+// An operation derives from Operation<Out, In>, names the type strings of
+// its forms (init_types, and control_types when it also runs every control
+// period) and writes one work(). Form<Operation, Rate> is the opcode the
+// host runs: at init it resolves the document of input 0 (unless the
+// operation makes its document), then an init form does the work once and
+// a control form does it every control period. work() reports failure by
+// throwing; the frame turns any exception into one host error report whose
+// text is the exception's message and a newline. No exception reaches the
+// host.
 #pragma once
 
 #include <cstddef>
@@ -35,8 +41,33 @@ template <std::size_t In> struct Arguments<0, In> : csnd::InPlug<In> {
 int report_init_error(CSOUND *host, const char *message);
 int report_perf_error(CSOUND *host, OPDS *block, const char *message);
 
-template <class Self, std::size_t Out, std::size_t In>
-struct Opcode : Arguments<Out, In> {
+enum class Rate { init, control };
+
+// The output and input type strings of one form, as the host's opcode
+// table reads them.
+struct Types {
+  const char *out;
+  const char *in;
+};
+
+// The arguments a type string declares: one per type letter, "[]" marking
+// an array of the type before it.
+constexpr std::size_t argument_count(const char *types) {
+  std::size_t n = 0;
+  for (; *types; ++types)
+    if (*types != '[' && *types != ']')
+      ++n;
+  return n;
+}
+
+template <std::size_t Out, std::size_t In>
+struct Operation : Arguments<Out, In> {
+  static constexpr std::size_t outputs = Out;
+  static constexpr std::size_t inputs = In;
+  // Most operations work on the document input 0 names; those that make
+  // their document say false.
+  static constexpr bool on_document = true;
+
   // The document this opcode works on; set at init. The host allocates
   // blocks zero-filled and never constructs them, so fields have no
   // initialisers.
@@ -45,22 +76,6 @@ struct Opcode : Arguments<Out, In> {
   std::mutex *lock;
 
   CSOUND *host() { return host_of(this->csound); }
-
-  int init() {
-    lock = &document_lock(host());
-    return guarded(
-        [this] { static_cast<Self *>(this)->on_init(); },
-        [this](const char *m) { return report_init_error(host(), m); });
-  }
-  int kperf() {
-    return guarded(
-        [this] { static_cast<Self *>(this)->on_perf(); },
-        [this](const char *m) { return report_perf_error(host(), this, m); });
-  }
-
-  // Defaults: nothing to do.
-  void on_init() {}
-  void on_perf() {}
 
   // Resolves the handle in input `n` into the session field.
   void resolve(int n = 0) { session = &get_session(host(), this->in()[n]); }
@@ -71,11 +86,45 @@ struct Opcode : Arguments<Out, In> {
       throw std::runtime_error("object has been destroyed");
     return session->document;
   }
+};
+
+template <class Op, Rate R> constexpr Types types_of() {
+  if constexpr (R == Rate::init)
+    return Op::init_types;
+  else
+    return Op::control_types;
+}
+
+template <class Op, Rate R> struct Form : Op {
+  static constexpr const char *otypes = types_of<Op, R>().out;
+  static constexpr const char *itypes = types_of<Op, R>().in;
+  static_assert(argument_count(otypes) == Op::outputs,
+                "output types disagree with the output count");
+  static_assert(argument_count(itypes) == Op::inputs,
+                "input types disagree with the input count");
+
+  int init() {
+    this->lock = &document_lock(this->host());
+    return guarded(
+        [this] {
+          if constexpr (Op::on_document)
+            this->resolve();
+          if constexpr (R == Rate::init)
+            this->work();
+        },
+        [this](const char *m) { return report_init_error(this->host(), m); });
+  }
+  int kperf() {
+    return guarded([this] { this->work(); },
+                   [this](const char *m) {
+                     return report_perf_error(this->host(), this, m);
+                   });
+  }
 
 private:
   template <class Work, class Report> int guarded(Work work, Report report) {
     try {
-      std::lock_guard<std::mutex> hold(*lock);
+      std::lock_guard<std::mutex> hold(*this->lock);
       // The host performs with subnormals flushed to zero; documents keep
       // every number exactly.
       exact_floats exact;
@@ -89,11 +138,13 @@ private:
   }
 };
 
-// Control-rate opcodes resolve their document at init and do their whole
-// work every control period.
-template <class Self, std::size_t Out, std::size_t In>
-struct ControlOpcode : Opcode<Self, Out, In> {
-  void on_init() { this->resolve(); }
-};
+// Registers one row of the opcode table: the operation's form at a rate,
+// under a name. The host's answer is not examined (a refused name leaves
+// the others usable).
+template <class Op, Rate R> void row(csnd::Csound *cs, const char *name) {
+  csnd::plugin<Form<Op, R>>(cs, name,
+                            R == Rate::init ? csnd::thread::i
+                                            : csnd::thread::ik);
+}
 
 } // namespace tovrik

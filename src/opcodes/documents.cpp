@@ -1,18 +1,117 @@
 #include "opcodes/documents.h"
 
+#include "convert/document_text.h"
+#include "frame/frame.h"
+#include "json/access.h"
+#include "json/files.h"
+#include "json/reader.h"
+
 namespace tovrik {
+namespace {
 
-void NewDocument::on_init() {
-  MYFLT handle = create_session(host(), &session);
-  out()[0] = handle;
-  session->live = 1;
-  session->document = json::make_object();
-}
+// jsoninit: a new, empty object document.
+struct NewDocument : Operation<1, 0> {
+  static constexpr Types init_types{"i", ""};
+  static constexpr bool on_document = false;
+  void work() {
+    MYFLT handle = create_session(host(), &session);
+    out()[0] = handle;
+    session->live = 1;
+    session->document = json::make_object();
+  }
+};
 
-void DestroyDocument::on_init() {
-  resolve();
-  session->document = json();
-  session->live = 0;
+// jsonloads: the slot is made before the parse, so a bad text still leaves
+// the handle written and a live null document.
+struct LoadText : Operation<1, 1> {
+  static constexpr Types init_types{"i", "S"};
+  static constexpr bool on_document = false;
+  void work() {
+    MYFLT handle = create_session(host(), &session);
+    out()[0] = handle;
+    session->live = 1;
+    session->document = parse(host_text(in().str_data(0)));
+  }
+};
+
+// jsondumps, jsondumpsk: the document's text, pretty unless the flag is
+// other than 1.
+struct DumpText : Operation<1, 2> {
+  static constexpr Types init_types{"S", "ip"};
+  static constexpr Types control_types{"S", "ip"};
+  TextOutputCache cache;
+  void work() {
+    write_document_text(host(), out().str_data(0), document(), in()[1], &cache);
+  }
+};
+
+// jsondestroy: releases the document; the slot stays taken, its handle
+// reports "object has been destroyed" from then on.
+struct DestroyDocument : Operation<0, 1> {
+  static constexpr Types init_types{"", "i"};
+  void work() {
+    session->document = json();
+    session->live = 0;
+  }
+};
+
+// jsonload: the slot is made only once the file has parsed.
+struct LoadFile : Operation<1, 1> {
+  static constexpr Types init_types{"i", "S"};
+  static constexpr bool on_document = false;
+  void work() {
+    json value = parse_file(std::string(host_text(in().str_data(0))));
+    MYFLT handle = create_session(host(), &session);
+    out()[0] = handle;
+    session->live = 1;
+    session->document = std::move(value);
+  }
+};
+
+// jsondump: replaces the file only once the whole text is written.
+struct DumpFile : Operation<0, 3> {
+  static constexpr Types init_types{"", "iSp"};
+  void work() {
+    std::string &text = scratch_text(host());
+    serialise(document(), in()[2], text);
+    save_file(std::string(host_text(in().str_data(1))), text);
+    trim_scratch_text(host());
+  }
+};
+
+// jsonmerge: adds the source's members the target lacks; mode 1 also
+// replaces those it has.
+struct MergeDocuments : Operation<0, 3> {
+  static constexpr Types init_types{"", "iio"};
+  void work() {
+    json &target = document();
+    const json &source = get_session(host(), in()[1]).document;
+    // The engine must not read the members it inserts into: a document
+    // merged into itself is merged from a copy.
+    json copy;
+    const json *from = &source;
+    if (from == &target) {
+      copy = source;
+      from = &copy;
+    }
+    if (in()[2] == 1)
+      merge_or_update(target, *from);
+    else
+      merge(target, *from);
+  }
+};
+
+} // namespace
+
+void register_documents(csnd::Csound *cs) {
+  row<NewDocument, Rate::init>(cs, "jsoninit");
+  row<LoadText, Rate::init>(cs, "jsonloads");
+  row<DumpText, Rate::init>(cs, "jsondumps");
+  row<DestroyDocument, Rate::init>(cs, "jsondestroy");
+  row<DumpText, Rate::control>(cs, "jsondumpsk");
+  row<LoadFile, Rate::init>(cs, "jsonload");
+  row<DumpFile, Rate::init>(cs, "jsondump");
+  row<MergeDocuments, Rate::init>(cs, "jsonmerge");
 }
 
 } // namespace tovrik

@@ -1,5 +1,8 @@
 #include "opcodes/insert.h"
 
+#include "convert/convert.h"
+#include "frame/frame.h"
+
 namespace tovrik {
 namespace {
 
@@ -8,100 +11,111 @@ void insert_member(json &document, std::string_view key, json value) {
   document.insert_or_assign(key, std::move(value));
 }
 
-void insert_member(json &document, const STRINGDAT &key, json value) {
-  insert_member(document, new_member_key(key), std::move(value));
-}
-
-void insert_text(json &document, csnd::Param<3> &in) {
-  insert_member(document, in.str_data(1), text_to_json(in.str_data(2)));
-}
-
-void insert_number(json &document, csnd::Param<3> &in) {
-  insert_member(document, in.str_data(1), number_to_json(in[2]));
-}
-
-void insert_texts(json &document, csnd::Param<3> &in) {
-  json values = text_array_to_json(array_arg(in(2)));
-  insert_member(document, in.str_data(1), std::move(values));
-}
-
-void insert_numbers(json &document, csnd::Param<3> &in) {
-  json values = number_array_to_json(array_arg(in(2)));
-  insert_member(document, in.str_data(1), std::move(values));
-}
-
 json number_member_to_json(const ARRAYDAT &values, int32_t i) {
   return number_to_json(values.data[i]);
 }
 
-// The member-set step: lengths checked first, then the pairs in order.
-template <json (*Value)(const ARRAYDAT &, int32_t)>
-void insert_pairs(json &document, csnd::Param<3> &in) {
-  const ARRAYDAT &keys = array_arg(in(1));
-  const ARRAYDAT &values = array_arg(in(2));
-  const int32_t n = pair_count(keys, values);
-  // Every text is checked before the first member is set.
-  require_utf8_members(keys, "key");
-  if (Value == text_member_to_json)
-    require_utf8_members(values, "text");
-  for (int32_t i = 0; i < n; ++i)
-    insert_member(document, text_member_key(keys, i), Value(values, i));
+// Input 1 the key, input 2 the value; the value is made before the member
+// is set, so a document inserted into itself holds itself as it was.
+template <json (*Value)(CSOUND *, csnd::Param<3> &)>
+struct InsertValue : Operation<0, 3> {
+  void work() {
+    json &target = document();
+    json value = Value(host(), in());
+    insert_member(target, new_member_key(in().str_data(1)), std::move(value));
+  }
+};
+
+json text_value(CSOUND *, csnd::Param<3> &in) {
+  return text_to_json(in.str_data(2));
 }
+json number_value(CSOUND *, csnd::Param<3> &in) {
+  return number_to_json(in[2]);
+}
+json texts_value(CSOUND *, csnd::Param<3> &in) {
+  return text_array_to_json(array_arg(in(2)));
+}
+json numbers_value(CSOUND *, csnd::Param<3> &in) {
+  return number_array_to_json(array_arg(in(2)));
+}
+json document_value(CSOUND *host, csnd::Param<3> &in) {
+  return copy_document(host, in[2]);
+}
+json documents_value(CSOUND *host, csnd::Param<3> &in) {
+  return documents_to_json(host, array_arg(in(2)));
+}
+
+// jsoninsert: a copy of another document (or of this one).
+struct InsertDocument : InsertValue<document_value> {
+  static constexpr Types init_types{"", "iSi"};
+};
+// jsoninsert.a: an array of copies of documents.
+struct InsertDocuments : InsertValue<documents_value> {
+  static constexpr Types init_types{"", "iSi[]"};
+};
+
+// jsoninsertval / jsoninsertvalk: a string, number, or array of either.
+struct InsertText : InsertValue<text_value> {
+  static constexpr Types init_types{"", "iSS"};
+  static constexpr Types control_types{"", "iSS"};
+};
+struct InsertNumber : InsertValue<number_value> {
+  static constexpr Types init_types{"", "iSi"};
+  static constexpr Types control_types{"", "iSk"};
+};
+struct InsertTexts : InsertValue<texts_value> {
+  static constexpr Types init_types{"", "iSS[]"};
+  static constexpr Types control_types{"", "iSS[]"};
+};
+struct InsertNumbers : InsertValue<numbers_value> {
+  static constexpr Types init_types{"", "iSi[]"};
+  static constexpr Types control_types{"", "iSk[]"};
+};
+
+// One member per pair of a key array (input 1) and a value array (input 2):
+// lengths checked first, then the pairs in order; pairs set before a
+// failing one stay set.
+template <json (*Value)(const ARRAYDAT &, int32_t)>
+struct InsertPairs : Operation<0, 3> {
+  void work() {
+    const ARRAYDAT &keys = array_arg(in()(1));
+    const ARRAYDAT &values = array_arg(in()(2));
+    json &target = document();
+    const int32_t n = pair_count(keys, values);
+    // Every text is checked before the first member is set.
+    require_utf8_members(keys, "key");
+    if (Value == text_member_to_json)
+      require_utf8_members(values, "text");
+    for (int32_t i = 0; i < n; ++i)
+      insert_member(target, text_member_key(keys, i), Value(values, i));
+  }
+};
+struct InsertTextPairs : InsertPairs<text_member_to_json> {
+  static constexpr Types init_types{"", "iS[]S[]"};
+  static constexpr Types control_types{"", "iS[]S[]"};
+};
+struct InsertNumberPairs : InsertPairs<number_member_to_json> {
+  static constexpr Types init_types{"", "iS[]i[]"};
+  static constexpr Types control_types{"", "iS[]k[]"};
+};
 
 } // namespace
 
-void InsertDocument::on_init() {
-  resolve();
-  // Copied before the change, so a document inserted into itself holds
-  // itself as it was.
-  json copy = copy_document(host(), in()[2]);
-  insert_member(document(), in().str_data(1), std::move(copy));
-}
-
-void InsertDocuments::on_init() {
-  resolve();
-  json copies = documents_to_json(host(), array_arg(in()(2)));
-  insert_member(document(), in().str_data(1), std::move(copies));
-}
-
-void InsertText::on_init() {
-  resolve();
-  insert_text(document(), in());
-}
-void InsertTextK::on_perf() { insert_text(document(), in()); }
-
-void InsertNumber::on_init() {
-  resolve();
-  insert_number(document(), in());
-}
-void InsertNumberK::on_perf() { insert_number(document(), in()); }
-
-void InsertTexts::on_init() {
-  resolve();
-  insert_texts(document(), in());
-}
-void InsertTextsK::on_perf() { insert_texts(document(), in()); }
-
-void InsertNumbers::on_init() {
-  resolve();
-  insert_numbers(document(), in());
-}
-void InsertNumbersK::on_perf() { insert_numbers(document(), in()); }
-
-void InsertTextPairs::on_init() {
-  resolve();
-  insert_pairs<text_member_to_json>(document(), in());
-}
-void InsertTextPairsK::on_perf() {
-  insert_pairs<text_member_to_json>(document(), in());
-}
-
-void InsertNumberPairs::on_init() {
-  resolve();
-  insert_pairs<number_member_to_json>(document(), in());
-}
-void InsertNumberPairsK::on_perf() {
-  insert_pairs<number_member_to_json>(document(), in());
+void register_insert(csnd::Csound *cs) {
+  row<InsertDocument, Rate::init>(cs, "jsoninsert");
+  row<InsertDocuments, Rate::init>(cs, "jsoninsert.a");
+  row<InsertText, Rate::init>(cs, "jsoninsertval.S");
+  row<InsertText, Rate::control>(cs, "jsoninsertvalk.S");
+  row<InsertNumber, Rate::init>(cs, "jsoninsertval.i");
+  row<InsertNumber, Rate::control>(cs, "jsoninsertvalk");
+  row<InsertTexts, Rate::init>(cs, "jsoninsertval.Sa");
+  row<InsertTexts, Rate::control>(cs, "jsoninsertvalk.Sa");
+  row<InsertNumbers, Rate::init>(cs, "jsoninsertval.ia");
+  row<InsertNumbers, Rate::control>(cs, "jsoninsertvalk.a");
+  row<InsertTextPairs, Rate::init>(cs, "jsoninsertval.SaSa");
+  row<InsertTextPairs, Rate::control>(cs, "jsoninsertvalk.SaSa");
+  row<InsertNumberPairs, Rate::init>(cs, "jsoninsertval.Saia");
+  row<InsertNumberPairs, Rate::control>(cs, "jsoninsertvalk.Saka");
 }
 
 } // namespace tovrik

@@ -1,5 +1,8 @@
 #include "opcodes/inspect.h"
 
+#include "convert/convert.h"
+#include "frame/frame.h"
+
 namespace tovrik {
 namespace {
 
@@ -30,33 +33,47 @@ const char *type_name(int code) {
   return code >= 0 && code <= 5 ? names[code] : "unknown";
 }
 
+// jsontype: 0 null, 1 string, 2 number, 3 boolean, 4 array, 5 object.
+struct TypeCode : Operation<1, 1> {
+  static constexpr Types init_types{"i", "i"};
+  void work() { out()[0] = type_code(document()); }
+};
+
+// jsontype.S: the name of that type.
+struct TypeName : Operation<1, 1> {
+  static constexpr Types init_types{"S", "i"};
+  void work() {
+    write_text_output(host(), out().str_data(0),
+                      type_name(type_code(document())));
+  }
+};
+
+// jsonkeys, jsonkeysk: the member keys in key order.
+struct Keys : Operation<1, 1> {
+  static constexpr Types init_types{"S[]", "i"};
+  static constexpr Types control_types{"S[]", "i"};
+  void work() {
+    json_keys_to_text_array(host(), document(), array_arg(out()(0)));
+  }
+};
+
+// jsonsize, jsonsizek: elements of an array, members of an object, 0 for
+// the rest.
+struct Size : Operation<1, 1> {
+  static constexpr Types init_types{"i", "i"};
+  static constexpr Types control_types{"k", "i"};
+  void work() { out()[0] = static_cast<MYFLT>(document().size()); }
+};
+
 } // namespace
 
-void TypeCode::on_init() {
-  resolve();
-  out()[0] = type_code(document());
+void register_inspect(csnd::Csound *cs) {
+  row<TypeCode, Rate::init>(cs, "jsontype");
+  row<TypeName, Rate::init>(cs, "jsontype.S");
+  row<Keys, Rate::init>(cs, "jsonkeys");
+  row<Keys, Rate::control>(cs, "jsonkeysk");
+  row<Size, Rate::init>(cs, "jsonsize");
+  row<Size, Rate::control>(cs, "jsonsizek");
 }
-
-void TypeName::on_init() {
-  resolve();
-  write_text_output(host(), out().str_data(0),
-                    type_name(type_code(document())));
-}
-
-void Keys::on_init() {
-  resolve();
-  json_keys_to_text_array(host(), document(), array_arg(out()(0)));
-}
-
-void KeysK::on_perf() {
-  json_keys_to_text_array(host(), document(), array_arg(out()(0)));
-}
-
-void Size::on_init() {
-  resolve();
-  out()[0] = static_cast<MYFLT>(document().size());
-}
-
-void SizeK::on_perf() { out()[0] = static_cast<MYFLT>(document().size()); }
 
 } // namespace tovrik

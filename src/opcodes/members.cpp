@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
-#include "json/access.h"
+#include "convert/convert.h"
+#include "frame/frame.h"
 #include "host/host_number.h"
+#include "json/access.h"
 
 namespace tovrik {
 namespace {
@@ -32,55 +34,66 @@ MYFLT new_document(CSOUND *host, const json &member) {
   return store_document(host, std::move(copy));
 }
 
+// jsonget.S, jsonget.i: a new document holding a copy of the member.
+struct DocumentByKey : Operation<1, 2> {
+  static constexpr Types init_types{"i", "iS"};
+  void work() {
+    out()[0] = new_document(host(), by_key(document(), in().str_data(1)));
+  }
+};
+struct DocumentByIndex : Operation<1, 2> {
+  static constexpr Types init_types{"i", "ii"};
+  void work() {
+    out()[0] = new_document(host(), by_index(document(), in()[1]));
+  }
+};
+
+// jsongetval, jsongetvalk: the member's text or number, once or every
+// control period with the key or position of that period.
+struct TextByKey : Operation<1, 2> {
+  static constexpr Types init_types{"S", "iS"};
+  static constexpr Types control_types{"S", "iS"};
+  TextOutputCache cache;
+  void work() {
+    write_value_output(host(), out().str_data(0),
+                       by_key(document(), in().str_data(1)), &cache);
+  }
+};
+struct NumberByKey : Operation<1, 2> {
+  static constexpr Types init_types{"i", "iS"};
+  static constexpr Types control_types{"k", "iS"};
+  void work() {
+    out()[0] = json_to_number(by_key(document(), in().str_data(1)));
+  }
+};
+struct TextByIndex : Operation<1, 2> {
+  static constexpr Types init_types{"S", "ii"};
+  static constexpr Types control_types{"S", "ik"};
+  TextOutputCache cache;
+  void work() {
+    write_value_output(host(), out().str_data(0),
+                       by_index(document(), in()[1]), &cache);
+  }
+};
+struct NumberByIndex : Operation<1, 2> {
+  static constexpr Types init_types{"i", "ii"};
+  static constexpr Types control_types{"k", "ik"};
+  void work() { out()[0] = json_to_number(by_index(document(), in()[1])); }
+};
+
 } // namespace
 
-void DocumentByKey::on_init() {
-  resolve();
-  out()[0] = new_document(host(), by_key(document(), in().str_data(1)));
-}
-
-void DocumentByIndex::on_init() {
-  resolve();
-  out()[0] = new_document(host(), by_index(document(), in()[1]));
-}
-
-void TextByKey::on_init() {
-  resolve();
-  write_value_output(host(), out().str_data(0),
-                     by_key(document(), in().str_data(1)));
-}
-
-void NumberByKey::on_init() {
-  resolve();
-  out()[0] = json_to_number(by_key(document(), in().str_data(1)));
-}
-
-void TextByIndex::on_init() {
-  resolve();
-  write_value_output(host(), out().str_data(0), by_index(document(), in()[1]));
-}
-
-void NumberByIndex::on_init() {
-  resolve();
-  out()[0] = json_to_number(by_index(document(), in()[1]));
-}
-
-void TextByKeyK::on_perf() {
-  write_value_output(host(), out().str_data(0),
-                     by_key(document(), in().str_data(1)), &cache);
-}
-
-void NumberByKeyK::on_perf() {
-  out()[0] = json_to_number(by_key(document(), in().str_data(1)));
-}
-
-void TextByIndexK::on_perf() {
-  write_value_output(host(), out().str_data(0), by_index(document(), in()[1]),
-                     &cache);
-}
-
-void NumberByIndexK::on_perf() {
-  out()[0] = json_to_number(by_index(document(), in()[1]));
+void register_members(csnd::Csound *cs) {
+  row<DocumentByKey, Rate::init>(cs, "jsonget.S");
+  row<DocumentByIndex, Rate::init>(cs, "jsonget.i");
+  row<TextByKey, Rate::init>(cs, "jsongetval.SS");
+  row<NumberByKey, Rate::init>(cs, "jsongetval.iS");
+  row<TextByIndex, Rate::init>(cs, "jsongetval.Si");
+  row<NumberByIndex, Rate::init>(cs, "jsongetval.ii");
+  row<TextByKey, Rate::control>(cs, "jsongetvalk.SS");
+  row<NumberByKey, Rate::control>(cs, "jsongetvalk.kS");
+  row<TextByIndex, Rate::control>(cs, "jsongetvalk.Sk");
+  row<NumberByIndex, Rate::control>(cs, "jsongetvalk.kk");
 }
 
 } // namespace tovrik

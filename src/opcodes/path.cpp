@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "convert/convert.h"
+#include "frame/frame.h"
 #include "json/jsonpath.h"
 
 namespace tovrik {
@@ -19,36 +20,49 @@ json narrowed_number(MYFLT number) {
   return json(static_cast<double>(static_cast<float>(number)));
 }
 
-// The expression is compiled before the document is touched, so a faulty
-// one changes nothing.
-void replace_all(json &document, const STRINGDAT &path, const json &value) {
-  jsonpath::json_replace(document, host_text(path), value);
-}
+json text_value(csnd::Param<3> &in) { return text_to_json(in.str_data(2)); }
+json number_value(csnd::Param<3> &in) { return narrowed_number(in[2]); }
+
+// jsonpath: a new document holding an array of copies of what the
+// expression selects. The handle is made only once the query succeeded.
+struct PathQuery : Operation<1, 2> {
+  static constexpr Types init_types{"i", "iS"};
+  void work() {
+    json found = jsonpath::json_query(document(), host_text(in().str_data(1)));
+    out()[0] = store_document(host(), std::move(found));
+  }
+};
+
+// Every node input 1 selects becomes the value of input 2. The expression
+// is compiled before the document is touched, so a faulty one changes
+// nothing. The control forms take the expression text of each period.
+template <json (*Value)(csnd::Param<3> &)>
+struct PathReplace : Operation<0, 3> {
+  void work() {
+    jsonpath::json_replace(document(), host_text(in().str_data(1)),
+                           Value(in()));
+  }
+};
+
+// jsonpathrplval.S / .i: the string, or the number narrowed to single
+// precision.
+struct PathReplaceText : PathReplace<text_value> {
+  static constexpr Types init_types{"", "iSS"};
+  static constexpr Types control_types{"", "iSS"};
+};
+struct PathReplaceNumber : PathReplace<number_value> {
+  static constexpr Types init_types{"", "iSi"};
+  static constexpr Types control_types{"", "iSi"};
+};
 
 } // namespace
 
-void PathQuery::on_init() {
-  resolve();
-  json found = jsonpath::json_query(document(), host_text(in().str_data(1)));
-  out()[0] = store_document(host(), std::move(found));
-}
-
-void PathReplaceText::on_init() {
-  resolve();
-  replace_all(document(), in().str_data(1), text_to_json(in().str_data(2)));
-}
-
-void PathReplaceNumber::on_init() {
-  resolve();
-  replace_all(document(), in().str_data(1), narrowed_number(in()[2]));
-}
-
-void PathReplaceTextK::on_perf() {
-  replace_all(document(), in().str_data(1), text_to_json(in().str_data(2)));
-}
-
-void PathReplaceNumberK::on_perf() {
-  replace_all(document(), in().str_data(1), narrowed_number(in()[2]));
+void register_path(csnd::Csound *cs) {
+  row<PathQuery, Rate::init>(cs, "jsonpath");
+  row<PathReplaceText, Rate::init>(cs, "jsonpathrplval.S");
+  row<PathReplaceText, Rate::control>(cs, "jsonpathrplvalk.S");
+  row<PathReplaceNumber, Rate::init>(cs, "jsonpathrplval.i");
+  row<PathReplaceNumber, Rate::control>(cs, "jsonpathrplvalk.i");
 }
 
 } // namespace tovrik

@@ -1,77 +1,96 @@
 #include "opcodes/pointer_write.h"
 
 #include "convert/convert.h"
+#include "frame/frame.h"
 #include "json/pointer.h"
 #include "opcodes/pointer_input.h"
 
 namespace tovrik {
 namespace {
 
-void add_at(json &document, csnd::Param<3> &in, json value) {
-  jsonpointer::add(document, require_utf8_pointer(pointer_input(in)),
-                   std::move(value), true);
+// Members missing on the way to the place are created as objects by add
+// and replace. A change that fails leaves the document as it was.
+void add_at(json &document, std::string_view pointer, json value) {
+  jsonpointer::add(document, require_utf8_pointer(pointer), std::move(value),
+                   true);
 }
-
-void replace_at(json &document, csnd::Param<3> &in, json value) {
-  jsonpointer::replace(document, require_utf8_pointer(pointer_input(in)),
+void replace_at(json &document, std::string_view pointer, json value) {
+  jsonpointer::replace(document, require_utf8_pointer(pointer),
                        std::move(value), true);
 }
 
+json text_value(CSOUND *, csnd::Param<3> &in) {
+  return text_to_json(in.str_data(2));
+}
+json number_value(CSOUND *, csnd::Param<3> &in) {
+  return number_to_json(in[2]);
+}
+// A copy of the document of input 3, taken before the change (also when it
+// is the document changed).
+json document_value(CSOUND *host, csnd::Param<3> &in) {
+  return copy_document(host, in[2]);
+}
+
+// Places the value of input 3 at the pointer of input 2.
+template <void (*Place)(json &, std::string_view, json),
+          json (*Value)(CSOUND *, csnd::Param<3> &)>
+struct PointerPlace : Operation<0, 3> {
+  void work() {
+    json &target = document();
+    Place(target, pointer_input(in()), Value(host(), in()));
+  }
+};
+
+// jsonptraddval.S, jsonptraddvalk.S, jsonptraddval.i, jsonptraddvalk.i,
+// jsonptradd: add a string, a number, a document.
+struct PointerAddText : PointerPlace<add_at, text_value> {
+  static constexpr Types init_types{"", "iSS"};
+  static constexpr Types control_types{"", "iSS"};
+};
+struct PointerAddNumber : PointerPlace<add_at, number_value> {
+  static constexpr Types init_types{"", "iSi"};
+  static constexpr Types control_types{"", "iSk"};
+};
+struct PointerAddDocument : PointerPlace<add_at, document_value> {
+  static constexpr Types init_types{"", "iSi"};
+};
+
+// jsonptrrplval.S, jsonptrrplvalk.S, jsonptrrplval.i, jsonptrrplvalk.i,
+// jsonptrrpl: replace by a string, a number, a document.
+struct PointerReplaceText : PointerPlace<replace_at, text_value> {
+  static constexpr Types init_types{"", "iSS"};
+  static constexpr Types control_types{"", "iSS"};
+};
+struct PointerReplaceNumber : PointerPlace<replace_at, number_value> {
+  static constexpr Types init_types{"", "iSi"};
+  static constexpr Types control_types{"", "iSk"};
+};
+struct PointerReplaceDocument : PointerPlace<replace_at, document_value> {
+  static constexpr Types init_types{"", "iSi"};
+};
+
+// jsonptrrm, jsonptrrmk: remove.
+struct PointerRemove : Operation<0, 2> {
+  static constexpr Types init_types{"", "iS"};
+  static constexpr Types control_types{"", "iS"};
+  void work() { jsonpointer::remove(document(), pointer_input(in())); }
+};
+
 } // namespace
 
-void PointerAddText::on_init() {
-  resolve();
-  add_at(session->document, in(), text_to_json(in().str_data(2)));
-}
-
-void PointerAddTextK::on_perf() {
-  add_at(document(), in(), text_to_json(in().str_data(2)));
-}
-
-void PointerAddNumber::on_init() {
-  resolve();
-  add_at(session->document, in(), number_to_json(in()[2]));
-}
-
-void PointerAddNumberK::on_perf() {
-  add_at(document(), in(), number_to_json(in()[2]));
-}
-
-void PointerAddDocument::on_init() {
-  resolve();
-  add_at(session->document, in(), copy_document(host(), in()[2]));
-}
-
-void PointerRemove::on_init() {
-  resolve();
-  jsonpointer::remove(session->document, pointer_input(in()));
-}
-
-void PointerRemoveK::on_perf() {
-  jsonpointer::remove(document(), pointer_input(in()));
-}
-
-void PointerReplaceText::on_init() {
-  resolve();
-  replace_at(session->document, in(), text_to_json(in().str_data(2)));
-}
-
-void PointerReplaceTextK::on_perf() {
-  replace_at(document(), in(), text_to_json(in().str_data(2)));
-}
-
-void PointerReplaceNumber::on_init() {
-  resolve();
-  replace_at(session->document, in(), number_to_json(in()[2]));
-}
-
-void PointerReplaceNumberK::on_perf() {
-  replace_at(document(), in(), number_to_json(in()[2]));
-}
-
-void PointerReplaceDocument::on_init() {
-  resolve();
-  replace_at(session->document, in(), copy_document(host(), in()[2]));
+void register_pointer_write(csnd::Csound *cs) {
+  row<PointerAddText, Rate::init>(cs, "jsonptraddval.S");
+  row<PointerAddText, Rate::control>(cs, "jsonptraddvalk.S");
+  row<PointerAddNumber, Rate::init>(cs, "jsonptraddval.i");
+  row<PointerAddNumber, Rate::control>(cs, "jsonptraddvalk.i");
+  row<PointerAddDocument, Rate::init>(cs, "jsonptradd");
+  row<PointerRemove, Rate::init>(cs, "jsonptrrm");
+  row<PointerRemove, Rate::control>(cs, "jsonptrrmk");
+  row<PointerReplaceText, Rate::init>(cs, "jsonptrrplval.S");
+  row<PointerReplaceText, Rate::control>(cs, "jsonptrrplvalk.S");
+  row<PointerReplaceNumber, Rate::init>(cs, "jsonptrrplval.i");
+  row<PointerReplaceNumber, Rate::control>(cs, "jsonptrrplvalk.i");
+  row<PointerReplaceDocument, Rate::init>(cs, "jsonptrrpl");
 }
 
 } // namespace tovrik
