@@ -129,13 +129,14 @@ double literal_to_double(const char *first, const char *last,
 
 } // namespace
 
-const char *read_number(const char *first, const char *end, json &out,
-                        const char *&stop) {
+json read_number(const char *first, const char *end, const char *&stop,
+                 const char *&error) {
   const char *q = first;
-  // The message of a failure at `at`.
-  auto fail = [&stop](const char *message, const char *at) {
+  error = nullptr;
+  auto fail = [&](const char *message, const char *at) {
     stop = at;
-    return message;
+    error = message;
+    return json();
   };
   auto fail_eof = [&] { return fail(msg::unexpected_eof, end); };
   bool negative = *q == '-';
@@ -197,31 +198,25 @@ const char *read_number(const char *first, const char *end, json &out,
     return fail(msg::invalid_number, q);
   stop = q;
 
-  if (!integer) {
-    out = json(literal_to_double(first, q, digits, negative));
-    return nullptr;
-  }
+  if (!integer)
+    return json(literal_to_double(first, q, digits, negative));
   uint64_t magnitude = digits.mantissa;
   if (!digits.exact) { // 64 bits may still hold twenty digits
     magnitude = 0;
     for (const char *c = digits_start; c != q; ++c) {
       uint64_t digit = uint64_t(*c - '0');
-      if (magnitude > (UINT64_MAX - digit) / 10) {
-        out = json(std::string_view(first, static_cast<std::size_t>(q - first)),
-                   semantic_tag::bigint);
-        return nullptr;
-      }
+      if (magnitude > (UINT64_MAX - digit) / 10)
+        return json(std::string_view(first, static_cast<std::size_t>(q - first)),
+                    semantic_tag::bigint);
       magnitude = magnitude * 10 + digit;
     }
   }
   if (!negative)
-    out = json(magnitude);
-  else if (magnitude <= uint64_t(INT64_MAX) + 1)
-    out = json(static_cast<int64_t>(0 - magnitude));
-  else
-    out = json(std::string_view(first, static_cast<std::size_t>(q - first)),
-               semantic_tag::bigint);
-  return nullptr;
+    return json(magnitude);
+  if (magnitude <= uint64_t(INT64_MAX) + 1)
+    return json(static_cast<int64_t>(0 - magnitude));
+  return json(std::string_view(first, static_cast<std::size_t>(q - first)),
+              semantic_tag::bigint);
 }
 
 } // namespace tovrik

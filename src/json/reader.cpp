@@ -342,10 +342,10 @@ std::string_view reader::read_string() {
 
 // p_ is at the '-' or first digit; on return at the byte after the number.
 json reader::read_number() {
-  json value;
-  const char *stop;
-  if (const char *message = tovrik::read_number(p_, end_, value, stop))
-    fail(message, stop);
+  const char *stop, *error;
+  json value = tovrik::read_number(p_, end_, stop, error);
+  if (error)
+    fail(error, stop);
   p_ = stop;
   return value;
 }

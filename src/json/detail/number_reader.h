@@ -5,11 +5,12 @@
 
 namespace tovrik {
 
-// Reads the literal at `first` (a '-' or a digit; first < end). On success
-// gives nullptr, the value in `out` and, in `stop`, the byte after the
-// literal, which is one that may end a number (or `end`). On failure gives
-// the message and, in `stop`, the position it is reported at.
-const char *read_number(const char *first, const char *end, json &out,
-                        const char *&stop);
+// Reads the literal at `first` (a '-' or a digit; first < end) and gives its
+// value, with `stop` at the byte after it, which is one that may end a
+// number (or `end`), and `error` null. On failure `error` is the message
+// and `stop` the position it is reported at. The value is returned, not
+// assigned, so that it is built where the caller wants it.
+json read_number(const char *first, const char *end, const char *&stop,
+                 const char *&error);
 
 } // namespace tovrik
