@@ -51,6 +51,11 @@ std::string read_file_posix(const std::string &path) {
   return text;
 }
 
+bool file_exists_posix(const std::string &path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
 std::string directory_of(const std::string &path) {
   auto slash = path.rfind('/');
   if (slash == std::string::npos)
@@ -141,6 +146,8 @@ void save_file_posix(const std::string &path, std::string_view text) {
 } // namespace
 
 std::string read_file(const std::string &path) { return read_file_posix(path); }
+
+bool file_exists(const std::string &path) { return file_exists_posix(path); }
 
 void save_file(const std::string &path, std::string_view text) {
   if (path.empty())

@@ -13,6 +13,9 @@ namespace tovrik {
 // as empty instead of stopping the host.
 std::string read_file(const std::string &path);
 
+// True when something (a file, a device, a folder) is there under the name.
+bool file_exists(const std::string &path);
+
 // Writes the text to a new file beside the target and renames it over the
 // target only once it is fully written and closed; a symlinked target keeps
 // its link and has its real file replaced. Devices and other special files

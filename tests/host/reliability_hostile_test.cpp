@@ -306,11 +306,13 @@ TEST(Hostile, FilesThatCannotBeLoaded) {
   ASSERT_EQ(mkfifo(dir.file("pipe.json").c_str(), 0600), 0);
   struct Case {
     std::string path;
-    const char *error;
+    std::string error;
   } cases[] = {
       {dir.path.string(), "Failed to parse json stream: Source error"},
       {dir.file("empty.json"), "Failed to parse json stream: Source error"},
-      {dir.file("missing.json"), "Failed to parse json stream: Source error"},
+      {dir.file("missing.json"),
+       "Failed to parse json stream: Source error (no file \"" +
+           dir.file("missing.json") + "\")"},
       {"/dev/null", "Failed to parse json stream: Source error"},
       // A pipe nobody writes to reads as empty rather than waiting forever.
       {dir.file("pipe.json"), "Failed to parse json stream: Source error"},

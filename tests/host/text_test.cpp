@@ -133,14 +133,90 @@ TEST(Text, LoadFileFailureCreatesNoSlot) {
   TempDir dir;
   write_file(dir / "empty.json", "");
   Host host;
-  for (const char *name : {"missing.json", "empty.json"}) {
-    auto out = host.play("ih = -1\nih jsonload \"" + dir / name + "\"\n");
-    EXPECT_TRUE(
-        has_init_error(out, "Failed to parse json stream: Source error"))
-        << name << ": " << out;
+  const std::string missing = dir / "missing.json";
+  struct Case {
+    std::string path;
+    std::string error;
+  } cases[] = {
+      {missing, "Failed to parse json stream: Source error (no file \"" +
+                    missing + "\")"},
+      {dir / "empty.json", "Failed to parse json stream: Source error"},
+      {"", "Failed to parse json stream: Source error"},
+  };
+  for (const auto &c : cases) {
+    auto out = host.play("ih = -1\nih jsonload \"" + c.path + "\"\n");
+    EXPECT_TRUE(has_init_error(out, c.error)) << c.path << ": " << out;
   }
   auto out = host.play("ih jsoninit\nchnset ih, \"h\"\n");
   EXPECT_EQ(host.channel("h"), 0) << out;
+}
+
+namespace {
+
+// Runs the test from another current folder, restored afterwards.
+struct CurrentFolder {
+  std::filesystem::path saved = std::filesystem::current_path();
+  explicit CurrentFolder(const std::filesystem::path &to) {
+    std::filesystem::current_path(to);
+  }
+  ~CurrentFolder() { std::filesystem::current_path(saved); }
+};
+
+} // namespace
+
+// A relative name is looked for as the host's own file opcodes look: the
+// current folder, then the orchestra's folder, SSDIR and INCDIR.
+TEST(Text, LoadFindsRelativeNamesAsTheHostDoes) {
+  TempDir dir;
+  for (const char *folder : {"orc", "ss", "inc", "cwd"})
+    std::filesystem::create_directories(dir.path / folder);
+  write_file(dir / "orc/beside.json", "[1]");
+  write_file(dir / "ss/in-ss.json", "[2]");
+  write_file(dir / "inc/in-inc.json", "[3]");
+  write_file(dir / "cwd/here.json", "[4]");
+  write_file(dir / "ss/here.json", "[5]");
+  std::filesystem::create_directories(dir.path / "cwd/sub");
+  write_file(dir / "cwd/sub/deeper.json", "[6]");
+  CurrentFolder in(dir.path / "cwd");
+  {
+    Host host(32, {"--env:SSDIR=" + dir / "ss", "--env:INCDIR=" + dir / "inc"});
+    struct Case {
+      const char *name;
+      const char *expected;
+    } cases[] = {
+        {"in-ss.json", "[2]"},
+        {"in-inc.json", "[3]"},
+        {"here.json", "[4]"},
+        {"sub/deeper.json", "[6]"},
+    };
+    for (const auto &c : cases) {
+      auto out = host.play(std::string("ih jsonload \"") + c.name +
+                           "\"\nS1 jsondumps ih, 0\nchnset S1, \"out\"\n");
+      EXPECT_TRUE(no_error(out)) << c.name << ": " << out;
+      EXPECT_EQ(host.text_channel("out"), c.expected) << c.name;
+    }
+  }
+  write_file(dir / "orc/load.csd", R"(<CsoundSynthesizer>
+<CsInstruments>
+instr 1
+  ih jsonload "beside.json"
+  S1 jsondumps ih, 0
+  prints "beside: %s\n", S1
+  ih2 jsonload "nowhere.json"
+endin
+</CsInstruments>
+<CsScore>
+i 1 0 0
+</CsScore>
+</CsoundSynthesizer>
+)");
+  auto out = tovrik::test::perform_csd(dir / "orc/load.csd");
+  EXPECT_NE(out.find("beside: [1]\n"), std::string::npos) << out;
+  EXPECT_TRUE(has_init_error(
+      out, "Failed to parse json stream: Source error (no file "
+           "\"nowhere.json\" in the current folder, the orchestra's folder, "
+           "SSDIR or INCDIR)"))
+      << out;
 }
 
 TEST(Text, DumpReplacesWholeFile) {

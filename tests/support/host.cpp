@@ -2,6 +2,7 @@
 
 #include <csound/csound.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -119,6 +120,32 @@ std::string Host::take_messages() {
   std::lock_guard<std::mutex> hold(messages_lock_);
   m.swap(messages_);
   return m;
+}
+
+namespace {
+
+void append_message(CSOUND *cs, int, const char *format, va_list args) {
+  auto *messages = static_cast<std::string *>(csoundGetHostData(cs));
+  char buffer[4096];
+  int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+  if (n > 0)
+    messages->append(buffer, std::min<std::size_t>(n, sizeof buffer - 1));
+}
+
+} // namespace
+
+std::string perform_csd(const std::string &path) {
+  use_empty_plugin_directory();
+  std::string messages;
+  CSOUND *cs = csoundCreate(&messages);
+  csoundSetMessageCallback(cs, &append_message);
+  const char *args[] = {"csound", "-n", "-d", "--nodisplays", "-m0",
+                        "--opcode-lib=" TOVRIK_PLUGIN_PATH, path.c_str()};
+  if (csoundCompile(cs, 7, args) == 0)
+    csoundPerform(cs);
+  csoundCleanup(cs);
+  csoundDestroy(cs);
+  return messages;
 }
 
 namespace {

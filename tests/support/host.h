@@ -51,6 +51,10 @@ private:
   int next_instr_ = 1;
 };
 
+// Runs a CSD file from start to end as the csound command does (with the
+// plugin loaded, no audio) and gives everything the host printed.
+std::string perform_csd(const std::string &path);
+
 // The lines of `messages` that report errors, as "INIT ERROR ..." or
 // "PERF ERROR ..." lines; convenience for assertions.
 bool has_init_error(const std::string &messages, const std::string &text);
