@@ -227,11 +227,8 @@ private:
   }
 
   static const json_member *find_member(const json &object, std::string_view key) {
-    const json_member *end = object.object_end();
-    const json_member *m = std::lower_bound(
-        object.object_begin(), end, key,
-        [](const json_member &x, std::string_view k) { return compare_keys(x.key(), k) < 0; });
-    return m != end && m->key() == key ? m : nullptr;
+    const json_member *m = object.locate(key);
+    return m != object.object_end() && m->key() == key ? m : nullptr;
   }
 
   // [(expr)]: an index for arrays, a key for objects; one that names
@@ -459,9 +456,9 @@ private:
     case op::or_:
       return is_true(a) ? std::move(l) : std::move(r);
     case op::equal:
-      return owned(json(deep_equal(a, b)));
+      return owned(json(a == b));
     case op::not_equal:
-      return owned(json(!deep_equal(a, b)));
+      return owned(json(a != b));
     case op::less:
     case op::less_equal:
     case op::greater:

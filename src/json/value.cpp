@@ -293,22 +293,9 @@ void json::erase_at(std::size_t pos) {
   --rep->size;
 }
 
-namespace {
-
-// First member whose key is not less than `key`.
-template <class Member>
-Member *lower_bound_key(Member *first, Member *last, std::string_view key) {
-  return std::lower_bound(first, last, key,
-                          [](const json_member &m, std::string_view k) {
-                            return compare_keys(m.key(), k) < 0;
-                          });
-}
-
-} // namespace
-
 json &json::insert_or_assign(std::string_view key, json value) {
   json_member *first = object_begin(), *last = object_end();
-  json_member *it = lower_bound_key(first, last, key);
+  json_member *it = locate(key);
   if (it != last && it->key() == key) {
     it->value = std::move(value);
     return it->value;
@@ -331,7 +318,7 @@ json &json::insert_or_assign(std::string_view key, json value) {
 
 bool json::erase(std::string_view key) noexcept {
   json_member *first = object_begin(), *last = object_end();
-  json_member *it = lower_bound_key(first, last, key);
+  json_member *it = locate(key);
   if (it == last || it->key() != key)
     return false;
   {

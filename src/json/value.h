@@ -180,7 +180,12 @@ public:
   json_member *object_end() noexcept;
   const json_member *object_begin() const noexcept;
   const json_member *object_end() const noexcept;
-  // The member value under key, or nullptr (bisection).
+  // The member with this key or, when there is none, the first with a
+  // greater key (object_end() when none is greater): the one key search,
+  // by bisection, that every lookup and insertion runs.
+  json_member *locate(std::string_view key) noexcept;
+  const json_member *locate(std::string_view key) const noexcept;
+  // The member value under key, or nullptr.
   json *find(std::string_view key) noexcept;
   const json *find(std::string_view key) const noexcept;
   // Sets the member: an existing key has its value replaced in place,
@@ -349,9 +354,8 @@ inline const json_member *json::object_end() const noexcept {
   return object_begin() + payload_.obj->size;
 }
 
-inline json *json::find(std::string_view key) noexcept {
-  // Bisection over the sorted members; the keys' first eight bytes, read
-  // as numbers, decide most steps.
+inline json_member *json::locate(std::string_view key) noexcept {
+  // The keys' first eight bytes, read as numbers, decide most steps.
   const uint64_t wanted = key_prefix(key.data(), key.size());
   json_member *first = object_begin();
   std::size_t count = payload_.obj->size;
@@ -362,7 +366,7 @@ inline json *json::find(std::string_view key) noexcept {
             : have > wanted ? 1
                             : compare_key_tails(first[half].key(), key);
     if (c == 0)
-      return &first[half].value;
+      return first + half;
     if (c < 0) {
       first += half + 1;
       count -= half + 1;
@@ -370,7 +374,16 @@ inline json *json::find(std::string_view key) noexcept {
       count = half;
     }
   }
-  return nullptr;
+  return first;
+}
+
+inline const json_member *json::locate(std::string_view key) const noexcept {
+  return const_cast<json *>(this)->locate(key);
+}
+
+inline json *json::find(std::string_view key) noexcept {
+  json_member *m = locate(key);
+  return m != object_end() && m->key() == key ? &m->value : nullptr;
 }
 
 inline const json *json::find(std::string_view key) const noexcept {

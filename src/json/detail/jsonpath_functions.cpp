@@ -176,36 +176,6 @@ bool is_true(const json &v) noexcept {
   }
 }
 
-bool deep_equal(const json &a, const json &b) {
-  std::vector<std::pair<const json *, const json *>> work;
-  work.emplace_back(&a, &b);
-  while (!work.empty()) {
-    const json &x = *work.back().first;
-    const json &y = *work.back().second;
-    work.pop_back();
-    if (x.is_array() && y.is_array()) {
-      if (x.size() != y.size())
-        return false;
-      for (std::size_t i = 0; i < x.size(); ++i)
-        work.emplace_back(&x[i], &y[i]);
-    } else if (x.is_object() && y.is_object()) {
-      if (x.size() != y.size())
-        return false;
-      const json_member *m = x.object_begin(), *n = y.object_begin();
-      for (std::size_t i = 0; i < x.size(); ++i) {
-        if (m[i].key() != n[i].key())
-          return false;
-        work.emplace_back(&m[i].value, &n[i].value);
-      }
-    } else if (x.is_array() || x.is_object() || y.is_array() || y.is_object()) {
-      return false;
-    } else if (!(x == y)) {
-      return false;
-    }
-  }
-  return true;
-}
-
 json negate(const json &v) {
   if (fits_int64(v))
     return json(static_cast<int64_t>(0 - static_cast<uint64_t>(to_int64(v))));
@@ -327,7 +297,7 @@ std::optional<json> call_function(function_id id, const json *const *args) {
     const json &y = *args[1];
     if (x.is_array()) {
       for (const json *it = x.array_begin(); it != x.array_end(); ++it)
-        if (deep_equal(*it, y))
+        if (*it == y)
           return json(true);
       return json(false);
     }

@@ -23,9 +23,6 @@ const function_info *find_function(std::string_view name);
 
 // false, null, "", [] and {} are false; everything else is true.
 bool is_true(const json &value) noexcept;
-// Deep equality, integers and doubles by value; iterative, so a deeply
-// nested value cannot exhaust the stack.
-bool deep_equal(const json &a, const json &b);
 
 // Unary minus; null unless a number.
 json negate(const json &value);
