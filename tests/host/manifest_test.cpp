@@ -1,0 +1,113 @@
+// The package manifest (risset.json) against what the plugin registers, the
+// project's version and the manual: one page per opcode name.
+#include <gtest/gtest.h>
+
+#include <csound/csound.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "json/reader.h"
+#include "support/host.h"
+
+using tovrik::json;
+using tovrik::test::Host;
+
+namespace {
+
+const std::string source_dir = TOVRIK_SOURCE_DIR;
+
+json manifest() { return tovrik::parse_file(source_dir + "/risset.json"); }
+
+std::string text_member(const json &object, const char *key) {
+  const json *member = object.find(key);
+  return member && member->is_string() ? std::string(member->string_view())
+                                       : std::string();
+}
+
+// The opcode names the plugin registers, each without its ".suffix". All
+// of them begin with "json", and Csound itself has no such opcode.
+std::set<std::string> registered_names() {
+  Host host;
+  opcodeListEntry *list = nullptr;
+  int count = csoundNewOpcodeList(host.csound(), &list);
+  std::set<std::string> names;
+  for (int i = 0; i < count; ++i) {
+    std::string name = list[i].opname;
+    if (name.rfind("json", 0) == 0)
+      names.insert(name.substr(0, name.find('.')));
+  }
+  csoundDisposeOpcodeList(host.csound(), list);
+  return names;
+}
+
+// The members of `a` that `b` lacks, for a readable failure.
+std::string missing_from(const std::set<std::string> &a,
+                         const std::set<std::string> &b) {
+  std::string names;
+  for (const std::string &name : a)
+    if (!b.count(name))
+      names += " " + name;
+  return names;
+}
+
+} // namespace
+
+TEST(Manifest, OpcodesAreExactlyTheRegisteredNames) {
+  json m = manifest();
+  const json *opcodes = m.find("opcodes");
+  ASSERT_TRUE(opcodes && opcodes->is_array());
+  std::set<std::string> listed;
+  for (const json *e = opcodes->array_begin(); e != opcodes->array_end(); ++e) {
+    ASSERT_TRUE(e->is_string());
+    EXPECT_TRUE(listed.insert(std::string(e->string_view())).second)
+        << "listed twice: " << e->string_view();
+  }
+  std::set<std::string> registered = registered_names();
+  EXPECT_FALSE(registered.empty());
+  EXPECT_EQ(missing_from(registered, listed), "") << "registered, not listed";
+  EXPECT_EQ(missing_from(listed, registered), "") << "listed, not registered";
+}
+
+TEST(Manifest, VersionAndArchivesFollowTheProject) {
+  json m = manifest();
+  const std::string version = TOVRIK_VERSION;
+  EXPECT_EQ(text_member(m, "version"), version);
+  EXPECT_EQ(text_member(m, "name"), "tovrik");
+  EXPECT_EQ(text_member(m, "libname"), "tovrik");
+  EXPECT_EQ(text_member(m, "license"), "LGPL-2.1-or-later");
+  EXPECT_EQ(text_member(m, "doc"), "docs");
+
+  const json *binaries = m.find("binaries");
+  ASSERT_TRUE(binaries && binaries->is_object());
+  EXPECT_EQ(binaries->size(), 3u);
+  struct Platform {
+    const char *name, *archive_platform, *plugin;
+  } platforms[] = {
+      {"linux", "linux-x86_64", "libtovrik.so"},
+      {"windows", "windows-x86_64", "tovrik.dll"},
+      {"macos", "macos-universal", "libtovrik.dylib"},
+  };
+  for (const Platform &p : platforms) {
+    SCOPED_TRACE(p.name);
+    const json *binary = binaries->find(p.name);
+    ASSERT_TRUE(binary && binary->is_object());
+    const std::string folder = "tovrik-" + version + "-" + p.archive_platform;
+    EXPECT_EQ(text_member(*binary, "url"), folder + ".zip");
+    EXPECT_EQ(text_member(*binary, "extractpath"), folder + "/" + p.plugin);
+  }
+}
+
+TEST(Manifest, EveryOpcodeNameHasItsManualPage) {
+  json m = manifest();
+  const json *opcodes = m.find("opcodes");
+  ASSERT_TRUE(opcodes && opcodes->is_array());
+  for (const json *e = opcodes->array_begin(); e != opcodes->array_end(); ++e) {
+    std::string name(e->string_view());
+    std::ifstream page(source_dir + "/docs/" + name + ".md");
+    std::string title;
+    std::getline(page, title);
+    EXPECT_EQ(title, "# " + name) << "docs/" << name << ".md";
+  }
+}
