@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "host/host.h"
+#include "store/session.h"
 #include "json/value.h"
 
 namespace tovrik {
@@ -33,7 +34,7 @@ struct TextOutputCache {
 void write_text_output(CSOUND *host, STRINGDAT &out, std::string_view text,
                        TextOutputCache *cache = nullptr);
 // write_text_output of json_to_text(value), without copying a string's bytes.
-void write_value_output(CSOUND *host, STRINGDAT &out, const json &value,
+void write_value_output(Store &store, STRINGDAT &out, const json &value,
                         TextOutputCache *cache = nullptr);
 // Stores the text into one member of a string array; size is length + 1.
 void write_text_member(CSOUND *host, STRINGDAT &member, std::string_view text);
@@ -44,7 +45,7 @@ void *prepare_output_array(CSOUND *host, ARRAYDAT &out, int32_t n);
 void require_array(const json &value);
 // "Cannot convert to vector" unless the value is an array; the output is
 // then untouched.
-void json_to_text_array(CSOUND *host, const json &value, ARRAYDAT &out);
+void json_to_text_array(Store &store, const json &value, ARRAYDAT &out);
 void json_to_number_array(CSOUND *host, const json &value, ARRAYDAT &out);
 // The member keys in key order; "Cannot convert to map" unless the value is
 // an object, the output then untouched.
@@ -67,9 +68,9 @@ json number_to_json(MYFLT number);
 json text_array_to_json(const ARRAYDAT &texts);
 json number_array_to_json(const ARRAYDAT &numbers);
 // A deep copy of the document a handle names.
-json copy_document(CSOUND *host, MYFLT handle);
+json copy_document(Store &store, MYFLT handle);
 // A JSON array of deep copies, made only once every handle resolved.
-json documents_to_json(CSOUND *host, const ARRAYDAT &handles);
+json documents_to_json(Store &store, const ARRAYDAT &handles);
 // A host string's text, up to its first NUL (empty for a record without
 // text).
 std::string_view host_text(const STRINGDAT &text);

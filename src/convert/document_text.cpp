@@ -1,7 +1,6 @@
 #include "convert/document_text.h"
 
 #include "json/writer.h"
-#include "store/session.h"
 
 namespace tovrik {
 
@@ -12,12 +11,12 @@ void serialise(const json &document, MYFLT pretty, std::string &out) {
     write_compact(document, out);
 }
 
-void write_document_text(CSOUND *host, STRINGDAT &out, const json &document,
+void write_document_text(Store &store, STRINGDAT &out, const json &document,
                          MYFLT pretty, TextOutputCache *cache) {
-  std::string &text = scratch_text(host);
+  std::string &text = store.scratch_text();
   serialise(document, pretty, text);
-  write_text_output(host, out, text, cache);
-  trim_scratch_text(host);
+  write_text_output(store.host(), out, text, cache);
+  store.trim_scratch_text();
 }
 
 } // namespace tovrik

@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "store/session.h"
 #include "json/errors.h"
 #include "json/pointer.h"
 #include "json/utf8.h"
@@ -75,18 +74,18 @@ json number_array_to_json(const ARRAYDAT &numbers) {
   return result;
 }
 
-json copy_document(CSOUND *host, MYFLT handle) {
-  return get_session(host, handle).document;
+json copy_document(Store &store, MYFLT handle) {
+  return store.resolve(handle).document;
 }
 
-json documents_to_json(CSOUND *host, const ARRAYDAT &handles) {
+json documents_to_json(Store &store, const ARRAYDAT &handles) {
   // The array is built aside and returned only once every handle resolved,
   // so one bad handle yields nothing; copies are taken before the caller
   // changes anything.
   const int32_t n = first_dimension(handles);
   json copies = json::make_array(static_cast<std::size_t>(n));
   for (int32_t i = 0; i < n; ++i)
-    copies.push_back(copy_document(host, handles.data[i]));
+    copies.push_back(copy_document(store, handles.data[i]));
   return copies;
 }
 

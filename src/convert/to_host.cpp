@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "store/session.h"
 #include "json/access.h"
 #include "json/c_number.h"
 #include "json/writer.h"
@@ -103,15 +102,15 @@ void write_text_output(CSOUND *host, STRINGDAT &out, std::string_view text,
     cache->size = out.size;
 }
 
-void write_value_output(CSOUND *host, STRINGDAT &out, const json &value,
+void write_value_output(Store &store, STRINGDAT &out, const json &value,
                         TextOutputCache *cache) {
   if (value.is_string()) { // its own bytes: no scratch text is needed
-    write_text_output(host, out, value.string_view(), cache);
+    write_text_output(store.host(), out, value.string_view(), cache);
     return;
   }
-  std::string &buffer = scratch_text(host);
-  write_text_output(host, out, text_view(value, buffer), cache);
-  trim_scratch_text(host);
+  std::string &buffer = store.scratch_text();
+  write_text_output(store.host(), out, text_view(value, buffer), cache);
+  store.trim_scratch_text();
 }
 
 void write_text_member(CSOUND *host, STRINGDAT &member, std::string_view text) {
@@ -155,16 +154,15 @@ void *prepare_output_array(CSOUND *host, ARRAYDAT &out, int32_t n) {
   return out.data;
 }
 
-void json_to_text_array(CSOUND *host, const json &value, ARRAYDAT &out) {
+void json_to_text_array(Store &store, const json &value, ARRAYDAT &out) {
   require_array(value);
+  CSOUND *host = store.host();
   auto *members = static_cast<STRINGDAT *>(
       prepare_output_array(host, out, member_count(value.size())));
   std::size_t i = 0;
-  for (const json *e = value.array_begin(); e != value.array_end(); ++e, ++i) {
-    std::string &buffer = scratch_text(host);
-    write_text_member(host, members[i], text_view(*e, buffer));
-  }
-  trim_scratch_text(host);
+  for (const json *e = value.array_begin(); e != value.array_end(); ++e, ++i)
+    write_text_member(host, members[i], text_view(*e, store.scratch_text()));
+  store.trim_scratch_text();
 }
 
 void json_to_number_array(CSOUND *host, const json &value, ARRAYDAT &out) {

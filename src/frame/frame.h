@@ -1,7 +1,7 @@
 // The frame every opcode stands on: the host's block layout (header,
 // outputs, inputs, engine pointer, offset and sample count, then the
-// session of the opcode's document), its type strings, and the one error
-// convention.
+// store and the slot of the opcode's document), its type strings, and the
+// one error convention.
 //
 // An operation derives from Operation<Out, In>, names the type strings of
 // its forms (init_types, and control_types when it also runs every control
@@ -68,24 +68,19 @@ struct Operation : Arguments<Out, In> {
   // their document say false.
   static constexpr bool on_document = true;
 
-  // The document this opcode works on; set at init. The host allocates
-  // blocks zero-filled and never constructs them, so fields have no
-  // initialisers.
+  // The host instance's store, found at init, and the slot of the
+  // document this opcode works on. The host allocates blocks zero-filled
+  // and never constructs them, so fields have no initialisers.
+  Store *store;
   JsonSession *session;
-  // The host instance's document lock, found at init.
-  std::mutex *lock;
 
   CSOUND *host() { return host_of(this->csound); }
 
   // Resolves the handle in input `n` into the session field.
-  void resolve(int n = 0) { session = &get_session(host(), this->in()[n]); }
+  void resolve(int n = 0) { session = &store->resolve(this->in()[n]); }
 
   // The resolved document, refusing one that was destroyed after init.
-  json &document() {
-    if (!session->live)
-      throw std::runtime_error("object has been destroyed");
-    return session->document;
-  }
+  json &document() { return Store::document(*session); }
 };
 
 template <class Op, Rate R> constexpr Types types_of() {
@@ -104,7 +99,9 @@ template <class Op, Rate R> struct Form : Op {
                 "input types disagree with the input count");
 
   int init() {
-    this->lock = &document_lock(this->host());
+    this->store = find_store(this->host());
+    if (!this->store)
+      return report_init_error(this->host(), "no document store");
     return guarded(
         [this] {
           if constexpr (Op::on_document)
@@ -124,7 +121,7 @@ template <class Op, Rate R> struct Form : Op {
 private:
   template <class Work, class Report> int guarded(Work work, Report report) {
     try {
-      std::lock_guard<std::mutex> hold(*this->lock);
+      std::lock_guard<std::mutex> hold(this->store->lock());
       // The host performs with subnormals flushed to zero; documents keep
       // every number exactly.
       exact_floats exact;

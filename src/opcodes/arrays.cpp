@@ -10,7 +10,7 @@ namespace {
 struct ArrayTexts : Operation<1, 1> {
   static constexpr Types init_types{"S[]", "i"};
   static constexpr Types control_types{"S[]", "i"};
-  void work() { json_to_text_array(host(), document(), array_arg(out()(0))); }
+  void work() { json_to_text_array(*store, document(), array_arg(out()(0))); }
 };
 
 // jsonarrval.i, jsonarrval.k: each element's number.
@@ -26,7 +26,7 @@ struct ArrayNumbers : Operation<1, 1> {
 struct ArrayHandles : Operation<1, 1> {
   static constexpr Types init_types{"i[]", "i"};
   void work() {
-    json_to_handle_array(host(), document(), array_arg(out()(0)));
+    json_to_handle_array(*store, document(), array_arg(out()(0)));
   }
 };
 

@@ -15,12 +15,7 @@ namespace {
 struct NewDocument : Operation<1, 0> {
   static constexpr Types init_types{"i", ""};
   static constexpr bool on_document = false;
-  void work() {
-    MYFLT handle = create_session(host(), &session);
-    out()[0] = handle;
-    session->live = 1;
-    session->document = json::make_object();
-  }
+  void work() { session = &store->create(json::make_object(), out()[0]); }
 };
 
 // jsonloads: the slot is made before the parse, so a bad text still leaves
@@ -29,9 +24,7 @@ struct LoadText : Operation<1, 1> {
   static constexpr Types init_types{"i", "S"};
   static constexpr bool on_document = false;
   void work() {
-    MYFLT handle = create_session(host(), &session);
-    out()[0] = handle;
-    session->live = 1;
+    session = &store->create(json(), out()[0]);
     session->document = parse(host_text(in().str_data(0)));
   }
 };
@@ -43,7 +36,7 @@ struct DumpText : Operation<1, 2> {
   static constexpr Types control_types{"S", "ip"};
   TextOutputCache cache;
   void work() {
-    write_document_text(host(), out().str_data(0), document(), in()[1], &cache);
+    write_document_text(*store, out().str_data(0), document(), in()[1], &cache);
   }
 };
 
@@ -51,10 +44,7 @@ struct DumpText : Operation<1, 2> {
 // reports "object has been destroyed" from then on.
 struct DestroyDocument : Operation<0, 1> {
   static constexpr Types init_types{"", "i"};
-  void work() {
-    session->document = json();
-    session->live = 0;
-  }
+  void work() { Store::release(*session); }
 };
 
 // Where the host's file opcodes look for a file named without a folder
@@ -101,10 +91,7 @@ struct LoadFile : Operation<1, 1> {
     if (path.empty() && !name.empty())
       refuse_missing_file(name);
     json value = parse_file(path);
-    MYFLT handle = create_session(host(), &session);
-    out()[0] = handle;
-    session->live = 1;
-    session->document = std::move(value);
+    session = &store->create(std::move(value), out()[0]);
   }
 };
 
@@ -112,10 +99,10 @@ struct LoadFile : Operation<1, 1> {
 struct DumpFile : Operation<0, 3> {
   static constexpr Types init_types{"", "iSp"};
   void work() {
-    std::string &text = scratch_text(host());
+    std::string &text = store->scratch_text();
     serialise(document(), in()[2], text);
     save_file(std::string(host_text(in().str_data(1))), text);
-    trim_scratch_text(host());
+    store->trim_scratch_text();
   }
 };
 
@@ -125,7 +112,7 @@ struct MergeDocuments : Operation<0, 3> {
   static constexpr Types init_types{"", "iio"};
   void work() {
     json &target = document();
-    const json &source = get_session(host(), in()[1]).document;
+    const json &source = store->resolve(in()[1]).document;
     // The engine must not read the members it inserts into: a document
     // merged into itself is merged from a copy.
     json copy;

@@ -17,32 +17,32 @@ json number_member_to_json(const ARRAYDAT &values, int32_t i) {
 
 // Input 1 the key, input 2 the value; the value is made before the member
 // is set, so a document inserted into itself holds itself as it was.
-template <json (*Value)(CSOUND *, csnd::Param<3> &)>
+template <json (*Value)(Store &, csnd::Param<3> &)>
 struct InsertValue : Operation<0, 3> {
   void work() {
     json &target = document();
-    json value = Value(host(), in());
+    json value = Value(*store, in());
     insert_member(target, new_member_key(in().str_data(1)), std::move(value));
   }
 };
 
-json text_value(CSOUND *, csnd::Param<3> &in) {
+json text_value(Store &, csnd::Param<3> &in) {
   return text_to_json(in.str_data(2));
 }
-json number_value(CSOUND *, csnd::Param<3> &in) {
+json number_value(Store &, csnd::Param<3> &in) {
   return number_to_json(in[2]);
 }
-json texts_value(CSOUND *, csnd::Param<3> &in) {
+json texts_value(Store &, csnd::Param<3> &in) {
   return text_array_to_json(array_arg(in(2)));
 }
-json numbers_value(CSOUND *, csnd::Param<3> &in) {
+json numbers_value(Store &, csnd::Param<3> &in) {
   return number_array_to_json(array_arg(in(2)));
 }
-json document_value(CSOUND *host, csnd::Param<3> &in) {
-  return copy_document(host, in[2]);
+json document_value(Store &store, csnd::Param<3> &in) {
+  return copy_document(store, in[2]);
 }
-json documents_value(CSOUND *host, csnd::Param<3> &in) {
-  return documents_to_json(host, array_arg(in(2)));
+json documents_value(Store &store, csnd::Param<3> &in) {
+  return documents_to_json(store, array_arg(in(2)));
 }
 
 // jsoninsert: a copy of another document (or of this one).

@@ -29,22 +29,17 @@ const json &by_index(const json &document, MYFLT position) {
   return at_index(document, element_index(position));
 }
 
-MYFLT new_document(CSOUND *host, const json &member) {
-  json copy(member);
-  return store_document(host, std::move(copy));
-}
-
 // jsonget.S, jsonget.i: a new document holding a copy of the member.
 struct DocumentByKey : Operation<1, 2> {
   static constexpr Types init_types{"i", "iS"};
   void work() {
-    out()[0] = new_document(host(), by_key(document(), in().str_data(1)));
+    out()[0] = store->add(json(by_key(document(), in().str_data(1))));
   }
 };
 struct DocumentByIndex : Operation<1, 2> {
   static constexpr Types init_types{"i", "ii"};
   void work() {
-    out()[0] = new_document(host(), by_index(document(), in()[1]));
+    out()[0] = store->add(json(by_index(document(), in()[1])));
   }
 };
 
@@ -55,7 +50,7 @@ struct TextByKey : Operation<1, 2> {
   static constexpr Types control_types{"S", "iS"};
   TextOutputCache cache;
   void work() {
-    write_value_output(host(), out().str_data(0),
+    write_value_output(*store, out().str_data(0),
                        by_key(document(), in().str_data(1)), &cache);
   }
 };
@@ -71,7 +66,7 @@ struct TextByIndex : Operation<1, 2> {
   static constexpr Types control_types{"S", "ik"};
   TextOutputCache cache;
   void work() {
-    write_value_output(host(), out().str_data(0),
+    write_value_output(*store, out().str_data(0),
                        by_index(document(), in()[1]), &cache);
   }
 };

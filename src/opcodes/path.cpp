@@ -29,7 +29,7 @@ struct PathQuery : Operation<1, 2> {
   static constexpr Types init_types{"i", "iS"};
   void work() {
     json found = jsonpath::json_query(document(), host_text(in().str_data(1)));
-    out()[0] = store_document(host(), std::move(found));
+    out()[0] = store->add(std::move(found));
   }
 };
 

@@ -20,22 +20,21 @@ struct PointerRead : Operation<1, 2> {
 struct PointerDocument : PointerRead {
   static constexpr Types init_types{"i", "iS"};
   void work() {
-    json copy(pointed());
-    out()[0] = store_document(host(), std::move(copy));
+    out()[0] = store->add(json(pointed()));
   }
 };
 
 // jsonptrarr: one new document per element of the array found.
 struct PointerHandles : PointerRead {
   static constexpr Types init_types{"i[]", "iS"};
-  void work() { json_to_handle_array(host(), pointed(), array_arg(out()(0))); }
+  void work() { json_to_handle_array(*store, pointed(), array_arg(out()(0))); }
 };
 
 // jsonptrval.Sa: the elements as texts.
 struct PointerTexts : PointerRead {
   static constexpr Types init_types{"S[]", "iS"};
   static constexpr Types control_types{"S[]", "iS"};
-  void work() { json_to_text_array(host(), pointed(), array_arg(out()(0))); }
+  void work() { json_to_text_array(*store, pointed(), array_arg(out()(0))); }
 };
 
 // jsonptrval.S: the value as text.
@@ -44,7 +43,7 @@ struct PointerText : PointerRead {
   static constexpr Types control_types{"S", "iS"};
   TextOutputCache text;
   void work() {
-    write_value_output(host(), out().str_data(0), pointed(), &text);
+    write_value_output(*store, out().str_data(0), pointed(), &text);
   }
 };
 

@@ -1,12 +1,9 @@
 #include "store/session.h"
 
-#include <cmath>
 #include <cstdio>
 #include <new>
 #include <stdexcept>
-#include <string>
 
-#include "host/host.h"
 #include "host/host_number.h"
 
 namespace tovrik {
@@ -18,24 +15,7 @@ constexpr const char *slot_prefix = "jsonsession";
 // and creation scans on from it, so the numbering is exactly that of a
 // scan from slot 0.
 constexpr const char *next_slot_name = "::jsonsession.next";
-constexpr const char *shared_name = "::jsonsession.shared";
-
-// What every opcode routine of one host instance shares, under the lock.
-struct HostShared {
-  std::mutex lock;
-  std::string text; // scratch text on the way to an output or a file
-};
-
-HostShared &host_shared(CSOUND *host) {
-  auto *shared =
-      static_cast<HostShared *>(host->QueryGlobalVariable(host, shared_name));
-  if (!shared) {
-    // Only if the module's initialisation could not make it.
-    static HostShared fallback;
-    return fallback;
-  }
-  return *shared;
-}
+constexpr const char *store_name = "::jsonsession.shared";
 
 void slot_name(char (&name)[32], int32_t number) {
   std::snprintf(name, sizeof name, "::%s%d", slot_prefix, number);
@@ -59,82 +39,94 @@ int32_t *next_slot_hint(CSOUND *host) {
 // Runs when the host instance is reset or destroyed: a long-running host
 // that recompiles orchestras must not keep the documents of earlier runs.
 int release_documents(CSOUND *host, void *) {
-  int32_t *hint = static_cast<int32_t *>(
-      host->QueryGlobalVariable(host, next_slot_name));
-  int32_t count = hint ? *hint : 0;
-  for (int32_t n = 0; n < count; ++n) {
-    if (JsonSession *slot = find_slot(host, n)) {
-      slot->document = json();
-      slot->live = 0;
-    }
-  }
-  std::string().swap(host_shared(host).text);
+  if (Store *store = find_store(host))
+    store->release_all();
   return 0;
 }
 
 } // namespace
 
 void prepare_store(CSOUND *host) {
-  if (!host->QueryGlobalVariable(host, shared_name)) {
-    host->CreateGlobalVariable(host, shared_name, sizeof(HostShared));
-    if (void *memory = host->QueryGlobalVariable(host, shared_name))
-      new (memory) HostShared();
+  if (!host->QueryGlobalVariable(host, store_name)) {
+    host->CreateGlobalVariable(host, store_name, sizeof(Store));
+    if (void *memory = host->QueryGlobalVariable(host, store_name))
+      new (memory) Store(host);
     host->RegisterResetCallback(host, nullptr, release_documents);
   }
 }
 
-std::mutex &document_lock(CSOUND *host) { return host_shared(host).lock; }
-
-std::string &scratch_text(CSOUND *host) {
-  std::string &text = host_shared(host).text;
-  text.clear();
-  return text;
+Store *find_store(CSOUND *host) {
+  return static_cast<Store *>(host->QueryGlobalVariable(host, store_name));
 }
 
-void trim_scratch_text(CSOUND *host) {
-  std::string &text = host_shared(host).text;
-  if (text.capacity() > (std::size_t{1} << 20))
-    std::string().swap(text);
-}
-
-MYFLT create_session(CSOUND *host, JsonSession **slot) {
-  int32_t *hint = next_slot_hint(host);
+JsonSession &Store::create(json value, MYFLT &handle) {
+  int32_t *hint = next_slot_hint(host_);
   int32_t number = hint ? *hint : 0;
-  while (find_slot(host, number)) {
+  while (find_slot(host_, number)) {
     if (number == INT32_MAX)
       throw std::runtime_error("no document slot left");
     ++number;
   }
   char name[32];
   slot_name(name, number);
-  host->CreateGlobalVariable(host, name, sizeof(JsonSession));
-  JsonSession *made = find_slot(host, number);
+  host_->CreateGlobalVariable(host_, name, sizeof(JsonSession));
+  JsonSession *made = find_slot(host_, number);
   if (!made)
     throw std::runtime_error("could not create document slot");
   if (hint && number < INT32_MAX)
     *hint = number + 1;
-  *slot = made;
-  return static_cast<MYFLT>(number);
+  made->live = 1;
+  made->document = std::move(value);
+  handle = static_cast<MYFLT>(number);
+  return *made;
 }
 
-MYFLT store_document(CSOUND *host, json value) {
-  JsonSession *slot = nullptr;
-  MYFLT handle = create_session(host, &slot);
-  slot->live = 1;
-  slot->document = std::move(value);
+MYFLT Store::add(json value) {
+  MYFLT handle = 0;
+  create(std::move(value), handle);
   return handle;
 }
 
-JsonSession &get_session(CSOUND *host, MYFLT handle) {
+JsonSession &Store::resolve(MYFLT handle) {
   // NaN and values outside the 32-bit range name no slot.
   int32_t number = 0;
   JsonSession *slot =
-      truncate_to_int32(handle, number) ? find_slot(host, number) : nullptr;
+      truncate_to_int32(handle, number) ? find_slot(host_, number) : nullptr;
   if (!slot)
     throw std::runtime_error("cannot obtain data from handle");
-  if (!slot->live)
-    throw std::runtime_error("object has been destroyed");
+  document(*slot);
   return *slot;
+}
+
+json &Store::document(JsonSession &slot) {
+  if (!slot.live)
+    throw std::runtime_error("object has been destroyed");
+  return slot.document;
+}
+
+void Store::release(JsonSession &slot) {
+  slot.document = json();
+  slot.live = 0;
+}
+
+std::string &Store::scratch_text() {
+  text_.clear();
+  return text_;
+}
+
+void Store::trim_scratch_text() {
+  if (text_.capacity() > (std::size_t{1} << 20))
+    std::string().swap(text_);
+}
+
+void Store::release_all() {
+  int32_t *hint = static_cast<int32_t *>(
+      host_->QueryGlobalVariable(host_, next_slot_name));
+  int32_t count = hint ? *hint : 0;
+  for (int32_t n = 0; n < count; ++n)
+    if (JsonSession *slot = find_slot(host_, n))
+      release(*slot);
+  std::string().swap(text_);
 }
 
 } // namespace tovrik

@@ -34,6 +34,8 @@ template <class Member> ARRAYDAT fresh_array() {
 struct Conversions : ::testing::Test {
   tovrik::test::Host host;
   CSOUND *cs = host.csound();
+  // The store the plugin made in this host when it was loaded.
+  tovrik::Store &store = *tovrik::find_store(cs);
 };
 
 } // namespace
@@ -81,7 +83,7 @@ TEST_F(Conversions, TextOutputReusesItsOwnBlockOnly) {
 
 TEST_F(Conversions, TextMembersCountTheTerminator) {
   auto out = fresh_array<STRINGDAT>();
-  tovrik::json_to_text_array(cs, array_of({json(1), json("a"), json()}), out);
+  tovrik::json_to_text_array(store, array_of({json(1), json("a"), json()}), out);
   auto *members = reinterpret_cast<STRINGDAT *>(out.data);
   ASSERT_EQ(out.sizes[0], 3);
   EXPECT_EQ(out.dimensions, 1);
@@ -139,10 +141,10 @@ TEST_F(Conversions, OutputArrayKeepsAndOnlyGrowsItsBlock) {
 
 TEST_F(Conversions, RefilledTextMembersReleaseTheirOldText) {
   auto out = fresh_array<STRINGDAT>();
-  tovrik::json_to_text_array(cs, array_of({json("first"), json("second")}),
+  tovrik::json_to_text_array(store, array_of({json("first"), json("second")}),
                              out);
   auto *members = reinterpret_cast<STRINGDAT *>(out.data);
-  tovrik::json_to_text_array(cs, array_of({json("third")}), out);
+  tovrik::json_to_text_array(store, array_of({json("third")}), out);
   members = reinterpret_cast<STRINGDAT *>(out.data);
   EXPECT_STREQ(members[0].data, "third");
   EXPECT_STREQ(members[1].data, "second"); // beyond the count, untouched
@@ -170,11 +172,11 @@ TEST_F(Conversions, NonArraysLeaveTheOutputUntouched) {
   for (const json &value : {json::make_object(), json("text"), json(3)}) {
     auto texts = fresh_array<STRINGDAT>();
     auto numbers = fresh_array<MYFLT>();
-    EXPECT_THROW(tovrik::json_to_text_array(cs, value, texts),
+    EXPECT_THROW(tovrik::json_to_text_array(store, value, texts),
                  tovrik::conv_error);
     EXPECT_THROW(tovrik::json_to_number_array(cs, value, numbers),
                  tovrik::conv_error);
-    EXPECT_THROW(tovrik::json_to_handle_array(cs, value, numbers),
+    EXPECT_THROW(tovrik::json_to_handle_array(store, value, numbers),
                  tovrik::conv_error);
     EXPECT_EQ(texts.sizes, nullptr);
     EXPECT_EQ(texts.data, nullptr);
