@@ -5,6 +5,7 @@
 // array of several nodes. Nothing here recurses on the depth of the
 // document.
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <stdexcept>
@@ -22,8 +23,12 @@ namespace {
 // The work of one evaluation is bounded: every node reached or tried by a
 // filter and every value copied costs one unit. Without the bound
 // `$..*..*`, a chain of unions or a filter over a deep document takes all
-// memory or stalls the host for minutes.
-constexpr std::size_t max_work = std::size_t(1) << 22;
+// memory or stalls the host for minutes. The bound grows with the
+// document, so that work linear in its size (`$..*` over a wide document
+// costs about four units a value) always passes, while work that grows
+// with the square of the size or the depth does not.
+constexpr std::size_t base_work = std::size_t(1) << 22;
+constexpr std::size_t work_per_value = 16;
 
 // Where a node sits: its parent's entry and its depth. Kept only when the
 // program needs paths (the parent selector and replacement).
@@ -91,21 +96,43 @@ public:
   const path_entry &entry(int32_t i) const { return paths_[i]; }
 
   void charge(std::size_t units) {
-    if (units > max_work - work_)
+    if (units > limit_ - work_ && !(raise_limit() && units <= limit_ - work_))
       throw std::runtime_error("JSONPath selects too many nodes");
     work_ += units;
   }
 
   // A copy of the value, charged one unit per value in it. The values are
-  // counted, no further than the budget left, before anything is copied.
+  // counted, no further than the budget allows, before anything is copied.
   json copy(const json &v) {
     if (!v.is_array() && !v.is_object()) {
       charge(1);
       return v;
     }
-    std::size_t left = max_work - work_, count = 0;
+    std::size_t count = count_values(v, limit_ - work_);
+    if (count > limit_ - work_ && raise_limit())
+      count = count_values(v, limit_ - work_);
+    charge(count);
+    return v;
+  }
+
+private:
+  // The document's share of the bound is added the first time the fixed
+  // part runs out, so that small queries never count the document.
+  bool raise_limit() {
+    if (raised_)
+      return false;
+    raised_ = true;
+    std::size_t values = count_values(root_, SIZE_MAX);
+    limit_ += values > (SIZE_MAX - limit_) / work_per_value ? SIZE_MAX - limit_
+                                                            : values * work_per_value;
+    return true;
+  }
+
+  // The values in v, counting no further than one past `most`.
+  std::size_t count_values(const json &v, std::size_t most) {
+    std::size_t count = 0;
     counting_.assign(1, &v);
-    while (!counting_.empty() && count <= left) {
+    while (!counting_.empty() && count <= most) {
       const json *x = counting_.back();
       counting_.pop_back();
       ++count;
@@ -116,11 +143,9 @@ public:
         for (const json_member *m = x->object_begin(); m != x->object_end(); ++m)
           counting_.push_back(&m->value);
     }
-    charge(count);
-    return v;
+    return count;
   }
 
-private:
   static bool is_single(step_kind k) {
     switch (k) {
     case step_kind::wildcard:
@@ -475,6 +500,8 @@ private:
   std::vector<path_entry> paths_;
   std::deque<json> temps_;
   std::size_t work_ = 0;
+  std::size_t limit_ = base_work;
+  bool raised_ = false;
   std::vector<const json *> counting_;
   bool failed_ = false; // a function failed since the last filter began
 };

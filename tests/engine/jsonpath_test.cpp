@@ -252,6 +252,35 @@ TEST(JsonPath, ReplaceAssignsEachNodeOnceDeepestFirst) {
   EXPECT_EQ(to_compact(doc), "[false,false]");
 }
 
+// Every node a replace selects gets its own copy of the new value, long
+// strings, arrays and objects included: changing one later leaves the
+// others as they were.
+TEST(JsonPath, ReplaceGivesEveryNodeItsOwnCopy) {
+  const json values[] = {
+      json("a string long enough to live outside the value"),
+      parse(R"([1, [2, 3], {"k": "v"}])"),
+      parse(R"({"k": [1, 2], "m": "another long string of text"})"),
+  };
+  for (const json &value : values) {
+    json doc = parse(R"({"a": [0, 0, 0], "b": {"c": 0}})");
+    jsonpath::json_replace(doc, "$.a[*]", value);
+    jsonpath::json_replace(doc, "$.b.c", value);
+    json *a = doc.find("a");
+    for (std::size_t i = 0; i < a->size(); ++i)
+      EXPECT_EQ((*a)[i], value) << to_compact(value);
+    json &first = (*a)[0];
+    if (first.is_array())
+      first.push_back(json(true));
+    else if (first.is_object())
+      first.insert_or_assign("k", json(false));
+    else
+      first = json("changed");
+    EXPECT_EQ((*a)[1], value) << to_compact(value);
+    EXPECT_EQ((*a)[2], value) << to_compact(value);
+    EXPECT_EQ(*doc.find("b")->find("c"), value) << to_compact(value);
+  }
+}
+
 TEST(JsonPath, DeepDocumentsAndExpressions) {
   constexpr int depth = 100000;
   json doc = json::make_array();
@@ -272,6 +301,46 @@ TEST(JsonPath, DeepDocumentsAndExpressions) {
     chain += "+1";
   EXPECT_NE(query("[1]", chain + ")]").find("Expression nesting exceeds limit"), std::string::npos);
   EXPECT_NE(query("[1]", "$[?(" + std::string(1000, '!') + "@)]").find("nesting"), std::string::npos);
+}
+
+namespace {
+
+// {"events": [{"n": 60, "t": 0.0, "v": "on"}, ...]}
+json events_document(std::size_t count) {
+  json events = json::make_array(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    json event = json::make_object();
+    event.insert_or_assign("t", json(static_cast<double>(i) * 0.25));
+    event.insert_or_assign("n", json(int64_t(60 + i % 12)));
+    event.insert_or_assign("v", json("on"));
+    events.push_back(std::move(event));
+  }
+  json doc = json::make_object();
+  doc.insert_or_assign("events", std::move(events));
+  return doc;
+}
+
+} // namespace
+
+// The work allowed grows with the document: queries whose work is linear
+// in its size pass on a large one, while one that tries every event for
+// every event is still refused.
+TEST(JsonPath, WorkLimitScalesWithTheDocument) {
+  constexpr std::size_t count = 900000;
+  json doc = events_document(count);
+  EXPECT_EQ(jsonpath::json_query(doc, "$.events[*]").size(), count);
+  EXPECT_EQ(jsonpath::json_query(doc, "$..*").size(), 1 + 4 * count);
+  EXPECT_EQ(jsonpath::json_query(doc, "$.events[?(@.n == 71)].t").size(), count / 12);
+  jsonpath::json_replace(doc, "$..v", json("off"));
+  EXPECT_EQ(to_compact(jsonpath::json_query(doc, "$.events[-1].v")), R"(["off"])");
+
+  doc = events_document(10000);
+  try {
+    jsonpath::json_query(doc, "$.events[?($.events[?(@.n == @.t)])]");
+    ADD_FAILURE() << "work that grows with the square of the size passed";
+  } catch (const std::runtime_error &e) {
+    EXPECT_STREQ(e.what(), "JSONPath selects too many nodes");
+  }
 }
 
 TEST(JsonPath, HostileRegexFailsInsteadOfHanging) {
