@@ -60,6 +60,14 @@ constexpr std::size_t argument_count(const char *types) {
   return n;
 }
 
+// True when a type string declares an array.
+constexpr bool declares_array(const char *types) {
+  for (; *types; ++types)
+    if (*types == '[')
+      return true;
+  return false;
+}
+
 template <std::size_t Out, std::size_t In>
 struct Operation : Arguments<Out, In> {
   static constexpr std::size_t outputs = Out;
@@ -108,6 +116,8 @@ template <class Op, Rate R> struct Form : Op {
             this->resolve();
           if constexpr (R == Rate::init)
             this->work();
+          else if constexpr (declares_array(otypes))
+            fill_once();
         },
         [this](const char *m) { return report_init_error(this->host(), m); });
   }
@@ -119,6 +129,17 @@ template <class Op, Rate R> struct Form : Op {
   }
 
 private:
+  // A control form's array outputs are filled at init too, as the host's
+  // own array opcodes size theirs, so the instrument can measure and index
+  // them from the start. A failure here is left for the first period to
+  // report: the note starts, as it did before.
+  void fill_once() {
+    try {
+      this->work();
+    } catch (const std::exception &) {
+    }
+  }
+
   template <class Work, class Report> int guarded(Work work, Report report) {
     try {
       std::lock_guard<std::mutex> hold(this->store->lock());

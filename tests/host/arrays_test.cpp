@@ -106,7 +106,7 @@ TEST(Arrays, Handles) {
   EXPECT_EQ(host.channel("next"), 5);
 }
 
-TEST(Arrays, ControlRateFormsFillEveryPeriodOnly) {
+TEST(Arrays, ControlRateFormsFillAtInitAndEveryPeriod) {
   Host host;
   auto out = host.play(R"(
     ih jsonloads "[\"a\", 2, [3]]"
@@ -120,10 +120,42 @@ TEST(Arrays, ControlRateFormsFillEveryPeriodOnly) {
                            print_numbers_k("ka", "K"),
                        2);
   EXPECT_TRUE(no_error(out)) << out;
-  EXPECT_EQ(host.channel("initS"), 2);
-  EXPECT_EQ(host.channel("initk"), 4);
+  EXPECT_EQ(host.channel("initS"), 3);
+  EXPECT_EQ(host.channel("initk"), 3);
   EXPECT_NE(out.find("S a|2|[3]|\n"), std::string::npos) << out;
   EXPECT_NE(out.find("K 0|2|0|\n"), std::string::npos) << out;
+}
+
+// Control-rate array outputs are filled once at init too, as the host's
+// own array opcodes size theirs, so the instrument can measure and index
+// them at init; every period fills them again.
+TEST(Arrays, ControlRateArrayOutputsAreFilledAtInit) {
+  struct Case {
+    const char *line;  // makes SX[] or kX[]
+    int length;        // lenarray at init
+    const char *first; // member 0 at init, as text
+  } cases[] = {
+      {"SX[] jsonarrvalk it", 2, "x"},
+      {"kX[] jsonarrval il", 3, "1"},
+      {"SX[] jsonkeysk ih", 2, "l"},
+      {"kX[] jsonptrval ih, \"/l\"", 3, "1"},
+      {"kX[] jsonptrvalk ih, \"/l\"", 3, "1"},
+      {"SX[] jsonptrvalk ih, \"/t\"", 2, "x"},
+  };
+  Host host;
+  for (const auto &c : cases) {
+    const bool texts = c.line[0] == 'S';
+    const std::string array = texts ? "SX" : "kX";
+    const std::string first =
+        texts ? "Sf = SX[0]\n" : "Sf sprintf \"%g\", i(kX, 0)\n";
+    auto out = host.play(load(R"({"l": [1, 2, 3], "t": ["x", "y"]})") +
+                         "il jsonptr ih, \"/l\"\nit jsonptr ih, \"/t\"\n" +
+                         c.line + "\nchnset lenarray(" + array +
+                         "), \"len\"\n" + first + "chnset Sf, \"first\"\n");
+    EXPECT_TRUE(no_error(out)) << c.line << ": " << out;
+    EXPECT_EQ(host.channel("len"), c.length) << c.line;
+    EXPECT_EQ(host.text_channel("first"), c.first) << c.line;
+  }
 }
 
 TEST(Arrays, ControlRateFormsFailInPerformance) {
