@@ -4,6 +4,7 @@
 
 #include <csound/csound.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -99,12 +100,20 @@ TEST(Manifest, VersionAndArchivesFollowTheProject) {
   }
 }
 
-TEST(Manifest, EveryOpcodeNameHasItsManualPage) {
-  json m = manifest();
-  const json *opcodes = m.find("opcodes");
-  ASSERT_TRUE(opcodes && opcodes->is_array());
-  for (const json *e = opcodes->array_begin(); e != opcodes->array_end(); ++e) {
-    std::string name(e->string_view());
+// One page per opcode name (docs/<name>.md, titled with the name), and no
+// page of an opcode name the plugin does not have.
+TEST(Manifest, ManualHasOnePagePerOpcodeName) {
+  std::set<std::string> registered = registered_names();
+  std::set<std::string> pages;
+  for (const auto &entry :
+       std::filesystem::directory_iterator(source_dir + "/docs")) {
+    std::string file = entry.path().filename().string();
+    if (file.rfind("json", 0) == 0 && entry.path().extension() == ".md")
+      pages.insert(entry.path().stem().string());
+  }
+  EXPECT_EQ(missing_from(registered, pages), "") << "opcode names without a page";
+  EXPECT_EQ(missing_from(pages, registered), "") << "pages of no opcode name";
+  for (const std::string &name : pages) {
     std::ifstream page(source_dir + "/docs/" + name + ".md");
     std::string title;
     std::getline(page, title);
