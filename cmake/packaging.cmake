@@ -50,9 +50,14 @@ function(tovrik_install_documents dir component)
           COMPONENT ${component} EXCLUDE_FROM_ALL)
 endfunction()
 
-# The release archive.
+# The release archive. A build that links third-party code into the plugin
+# (the Windows build links PCRE2 statically) names those licences here.
+set(TOVRIK_ARCHIVE_EXTRA_FILES "" CACHE STRING "More files for the release archive (licences)")
 install(TARGETS tovrik LIBRARY DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
 tovrik_install_documents(. archive)
+if(TOVRIK_ARCHIVE_EXTRA_FILES)
+  install(FILES ${TOVRIK_ARCHIVE_EXTRA_FILES} DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
+endif()
 
 # The Debian package: into Csound's own directory, whatever prefix this
 # build was configured for.

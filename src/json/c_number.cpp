@@ -8,12 +8,14 @@ namespace tovrik {
 
 namespace {
 
+#ifndef _WIN32
 // Created once and never freed: the host may call from any thread, and a
 // function-local static is initialised thread-safely.
 locale_t c_locale() noexcept {
   static const locale_t loc = newlocale(LC_ALL_MASK, "C", locale_t(0));
   return loc;
 }
+#endif
 
 constexpr int smallest_power_of_ten = -342;
 constexpr int largest_power_of_ten = 308;
@@ -37,9 +39,12 @@ inline product128 multiply(uint64_t a, uint64_t b) noexcept {
 
 } // namespace
 
+#ifndef _WIN32
+// Windows has its own, in c_number_windows.cpp.
 double strtod_c(const char *text, char **end) noexcept {
   return strtod_l(text, end, c_locale());
 }
+#endif
 
 bool decimal_to_double(uint64_t digits, int exponent, bool negative,
                        double &out) noexcept {

@@ -1,17 +1,21 @@
 #include "json/files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <stdexcept>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
-// The system's file calls are all in the POSIX section below, kept apart
-// so that another system's calls can sit beside them.
+// The system's file calls are all in the POSIX and Windows sections below.
 
 namespace tovrik {
 namespace {
@@ -25,6 +29,7 @@ constexpr std::size_t max_special_read = std::size_t(64) << 20;
   throw std::runtime_error("could not write file");
 }
 
+#ifndef _WIN32
 // ---- POSIX ----
 
 std::string read_file_posix(const std::string &path) {
@@ -143,16 +148,205 @@ void save_file_posix(const std::string &path, std::string_view text) {
   }
 }
 
+#else
+// ---- Windows ----
+// Paths are UTF-8, given to the wide-character calls. The same guarantees
+// as on POSIX: the new text goes to a temporary file beside the target,
+// which replaces the target (MoveFileExW) only once it is fully written and
+// closed, so the old file survives any failed write; a symbolic link keeps
+// its link and has its real file replaced; devices and pipes are written in
+// place, and neither reading nor writing ever waits on a pipe.
+
+// False for text that is not UTF-8 (no file can have that name).
+bool widen(const std::string &path, std::wstring &wide) {
+  if (path.size() > static_cast<std::size_t>(INT_MAX))
+    return false;
+  const int length = static_cast<int>(path.size());
+  int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), length, nullptr, 0);
+  if (n <= 0)
+    return false;
+  wide.resize(static_cast<std::size_t>(n));
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), length, &wide[0], n) == n;
+}
+
+class handle {
+public:
+  explicit handle(HANDLE h) : h_(h) {}
+  handle(const handle &) = delete;
+  handle &operator=(const handle &) = delete;
+  ~handle() {
+    if (valid())
+      CloseHandle(h_);
+  }
+  bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return h_; }
+  // Closes now, telling whether that worked.
+  bool close() {
+    HANDLE h = h_;
+    h_ = INVALID_HANDLE_VALUE;
+    return CloseHandle(h) != 0;
+  }
+
+private:
+  HANDLE h_;
+};
+
+constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Bytes a pipe holds now: reading no more than that never waits.
+DWORD available(HANDLE pipe) {
+  DWORD bytes = 0;
+  return PeekNamedPipe(pipe, nullptr, 0, nullptr, &bytes, nullptr) ? bytes : 0;
+}
+
+std::string read_file_windows(const std::string &path) {
+  std::string text;
+  std::wstring wide;
+  if (!widen(path, wide))
+    return text;
+  handle file(CreateFileW(wide.c_str(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid())
+    return text;
+  const DWORD type = GetFileType(file.get());
+  if (type == FILE_TYPE_CHAR)
+    return text; // a console or another device that could wait for input
+  const bool regular = type == FILE_TYPE_DISK;
+  LARGE_INTEGER size;
+  if (regular && GetFileSizeEx(file.get(), &size) && size.QuadPart > 0)
+    text.reserve(static_cast<std::size_t>(size.QuadPart));
+  char buffer[65536];
+  while (regular || text.size() < max_special_read) {
+    DWORD wanted = sizeof buffer;
+    if (!regular) {
+      wanted = std::min<DWORD>(wanted, available(file.get()));
+      if (wanted == 0)
+        break;
+    }
+    DWORD n = 0;
+    if (!ReadFile(file.get(), buffer, wanted, &n, nullptr) || n == 0)
+      break;
+    text.append(buffer, n);
+  }
+  return text;
+}
+
+bool is_separator(wchar_t c) { return c == L'/' || c == L'\\'; }
+
+// The folder part of a path with its last separator ("" for a bare name).
+std::wstring folder_of(const std::wstring &path) {
+  std::size_t i = path.size();
+  while (i > 0 && !is_separator(path[i - 1]) && path[i - 1] != L':')
+    --i;
+  return path.substr(0, i);
+}
+
+// The path of the file itself when `path` names a symbolic link; the path
+// as given when it cannot be told.
+std::wstring final_path(const std::wstring &path, HANDLE file) {
+  std::wstring final(MAX_PATH, L'\0');
+  DWORD n = GetFinalPathNameByHandleW(file, &final[0], static_cast<DWORD>(final.size()),
+                                      FILE_NAME_NORMALIZED);
+  if (n >= final.size()) {
+    final.resize(n + 1);
+    n = GetFinalPathNameByHandleW(file, &final[0], static_cast<DWORD>(final.size()),
+                                  FILE_NAME_NORMALIZED);
+  }
+  if (n == 0 || n >= final.size())
+    return path;
+  final.resize(n);
+  return final;
+}
+
+bool write_all(HANDLE file, std::string_view text) {
+  while (!text.empty()) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 30));
+    DWORD n = 0;
+    if (!WriteFile(file, text.data(), chunk, &n, nullptr) || n == 0)
+      return false;
+    text.remove_prefix(n);
+  }
+  return true;
+}
+
+// A pipe takes no more than it has room for: a write that would wait fails.
+void write_in_place(HANDLE file, DWORD type, std::string_view text) {
+  if (type == FILE_TYPE_PIPE) {
+    DWORD mode = PIPE_NOWAIT;
+    SetNamedPipeHandleState(file, &mode, nullptr, nullptr);
+  }
+  if (!write_all(file, text))
+    cannot_write();
+}
+
+void save_file_windows(const std::string &path, std::string_view text) {
+  std::wstring target;
+  if (!widen(path, target))
+    cannot_open();
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+  if (exists) {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+      cannot_open();
+    // Opening for writing tells a file we may not change, which must not
+    // be replaced either, and what kind of file it is.
+    handle existing(CreateFileW(target.c_str(), GENERIC_WRITE, share_all, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!existing.valid() || (attributes & FILE_ATTRIBUTE_READONLY))
+      cannot_open();
+    const DWORD type = GetFileType(existing.get());
+    if (type != FILE_TYPE_DISK)
+      return write_in_place(existing.get(), type, text);
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+      target = final_path(target, existing.get());
+  }
+
+  static std::atomic<unsigned> counter{0};
+  const std::wstring stem =
+      folder_of(target) + L".tovrik-" + std::to_wstring(GetCurrentProcessId()) + L"-";
+  std::wstring temporary;
+  HANDLE created = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
+    temporary = stem + std::to_wstring(counter++) + L".tmp";
+    created = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (created == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
+      cannot_open();
+  }
+  handle file(created);
+  if (!file.valid())
+    cannot_open();
+  bool written = write_all(file.get(), text);
+  if (!file.close() || !written ||
+      !MoveFileExW(temporary.c_str(), target.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFileW(temporary.c_str());
+    cannot_write();
+  }
+}
+
+#endif
+
 } // namespace
 
-std::string read_file(const std::string &path) { return read_file_posix(path); }
+std::string read_file(const std::string &path) {
+#ifdef _WIN32
+  return read_file_windows(path);
+#else
+  return read_file_posix(path);
+#endif
+}
 
 bool file_exists(const std::string &path) { return file_exists_posix(path); }
 
 void save_file(const std::string &path, std::string_view text) {
   if (path.empty())
     cannot_open();
+#ifdef _WIN32
+  save_file_windows(path, text);
+#else
   save_file_posix(path, text);
+#endif
 }
 
 } // namespace tovrik

@@ -31,7 +31,8 @@ TEST(Access, StringToDoubleFollowsCLocaleRules) {
 TEST(Access, StringToDoubleIgnoresProcessLocale) {
   std::string before = std::setlocale(LC_NUMERIC, nullptr);
   const char *comma_locale = nullptr;
-  for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8", "de_DE"})
+  for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8", "de_DE",
+                           "German_Germany.1252"})
     if (std::setlocale(LC_NUMERIC, name)) {
       comma_locale = name;
       break;
@@ -40,10 +41,12 @@ TEST(Access, StringToDoubleIgnoresProcessLocale) {
     GTEST_SKIP() << "no locale with a decimal comma is installed";
   double dot = as_double(json("2.75"));
   double comma = as_double(json("2,75"));
+  double hexadecimal = as_double(json("0x1.8p1"));
   double parsed = parse("[2.75]")[0].double_value();
   std::setlocale(LC_NUMERIC, before.c_str());
   EXPECT_EQ(dot, 2.75);
   EXPECT_EQ(comma, 2.0);
+  EXPECT_EQ(hexadecimal, 3.0);
   EXPECT_EQ(parsed, 2.75);
 }
 

@@ -11,6 +11,10 @@
 #define TOVRIK_COUNT_ALLOCATIONS 0
 #endif
 #endif
+// Only glibc offers its allocator under other names to call through.
+#if !defined(TOVRIK_COUNT_ALLOCATIONS) && !defined(__GLIBC__)
+#define TOVRIK_COUNT_ALLOCATIONS 0
+#endif
 #ifndef TOVRIK_COUNT_ALLOCATIONS
 #define TOVRIK_COUNT_ALLOCATIONS 1
 #endif

@@ -1,0 +1,114 @@
+// Reading and saving whole files, on every system the plugin is built for:
+// a save replaces the file only once the new text is complete, leaves no
+// temporary file behind, and leaves the old file as it was when it fails.
+#include "json/files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+using tovrik::read_file;
+using tovrik::save_file;
+
+namespace {
+
+class Files : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("tovrik-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(dir_ / "old.json", fs::perms::owner_all, ignored);
+    fs::remove_all(dir_, ignored);
+  }
+  // A UTF-8 path below the test's folder.
+  std::string path(const std::string &name) const { return (dir_ / fs::u8path(name)).u8string(); }
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const auto &entry : fs::directory_iterator(dir_))
+      found.push_back(entry.path().filename().u8string());
+    return found;
+  }
+  std::string contents(const std::string &name) const {
+    std::ifstream in(dir_ / fs::u8path(name), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::string failure(const std::string &target, const std::string &text) {
+    try {
+      save_file(target, text);
+    } catch (const std::runtime_error &e) {
+      return e.what();
+    }
+    return "";
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(Files, SaveCreatesThenReplacesWithNothingLeftBeside) {
+  const std::string name = "d\xC3\xA9j\xC3\xA0-\xE2\x99\xAA.json"; // déjà-♪.json
+  save_file(path(name), "{\"a\":1}");
+  EXPECT_EQ(read_file(path(name)), "{\"a\":1}");
+  save_file(path(name), "[]");
+  EXPECT_EQ(contents(name), "[]");
+  EXPECT_EQ(names(), std::vector<std::string>{name});
+}
+
+TEST_F(Files, ReadingWhatCannotBeReadGivesNothing) {
+  EXPECT_EQ(read_file(path("missing.json")), "");
+  EXPECT_EQ(read_file(dir_.u8string()), "");
+}
+
+TEST_F(Files, FailedSavesLeaveEverythingAsItWas) {
+  struct Case {
+    const char *target;
+    const char *message;
+  } cases[] = {
+      {"", "could not open file for writing"},
+      {"no-such-folder/x.json", "could not open file for writing"},
+      {"folder", "could not open file for writing"},
+  };
+  fs::create_directory(dir_ / "folder");
+  for (const Case &c : cases) {
+    std::string target = *c.target ? path(c.target) : "";
+    EXPECT_EQ(failure(target, "new"), c.message) << c.target;
+  }
+#ifdef _WIN32
+  // Windows names files in UTF-16: text that is not UTF-8 names none.
+  EXPECT_EQ(failure("bad\xFF" "name.json", "new"), "could not open file for writing");
+  EXPECT_EQ(read_file("bad\xFF" "name.json"), "");
+#endif
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
+  EXPECT_EQ(names(), std::vector<std::string>{"folder"});
+}
+
+TEST_F(Files, ReadOnlyFileIsNotReplaced) {
+#ifndef _WIN32
+  if (geteuid() == 0)
+    GTEST_SKIP() << "root may write any file";
+#endif
+  save_file(path("old.json"), "old");
+  fs::permissions(dir_ / "old.json", fs::perms::owner_read);
+  EXPECT_EQ(failure(path("old.json"), "new"), "could not open file for writing");
+  EXPECT_EQ(contents("old.json"), "old");
+  EXPECT_EQ(names(), std::vector<std::string>{"old.json"});
+}
+
+} // namespace
