@@ -75,7 +75,7 @@ json number_array_to_json(const ARRAYDAT &numbers) {
 }
 
 json copy_document(Store &store, MYFLT handle) {
-  return store.resolve(handle).document;
+  return store.resolve(handle).document.root();
 }
 
 json documents_to_json(Store &store, const ARRAYDAT &handles) {

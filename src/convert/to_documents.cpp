@@ -8,7 +8,7 @@ void json_to_handle_array(Store &store, const json &value, ARRAYDAT &out) {
       store.host(), out, static_cast<int32_t>(value.size())));
   std::size_t i = 0;
   for (const json *e = value.array_begin(); e != value.array_end(); ++e, ++i)
-    members[i] = store.add(json(*e));
+    members[i] = store.add_copy(*e);
 }
 
 } // namespace tovrik

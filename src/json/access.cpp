@@ -104,10 +104,9 @@ void merge_members(json &target, const json &source, bool update,
     return; // every key is present with its own value already
   for (const json_member *m = source.object_begin(); m != source.object_end();
        ++m) {
-    if (update)
-      target.insert_or_assign(m->key(), json(m->value));
-    else if (!target.find(m->key()))
-      target.insert_or_assign(m->key(), json(m->value));
+    // Copied straight into the target's memory.
+    if (update || !target.find(m->key()))
+      target.insert_or_assign(m->key(), json::copy_into(m->value, *target.memory()));
   }
 }
 

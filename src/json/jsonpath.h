@@ -38,9 +38,10 @@ private:
 
 expression make_expression(std::string_view text);
 
-// Every value the expression reaches, copied, in evaluation order,
-// duplicates kept. Empty array when nothing is selected.
-json evaluate(const expression &expr, const json &document);
+// Every value the expression reaches, copied into `memory`, in evaluation
+// order, duplicates kept. Empty array when nothing is selected.
+json evaluate(const expression &expr, const json &document,
+              arena &memory = arena::heap());
 
 // Assigns new_value to every node the expression selects, each node once,
 // deepest and last paths first so that no assignment invalidates a node

@@ -103,16 +103,16 @@ public:
 
   // A copy of the value, charged one unit per value in it. The values are
   // counted, no further than the budget allows, before anything is copied.
-  json copy(const json &v) {
+  json copy(const json &v, arena &memory = arena::heap()) {
     if (!v.is_array() && !v.is_object()) {
       charge(1);
-      return v;
+      return json::copy_into(v, memory);
     }
     std::size_t count = count_values(v, limit_ - work_);
     if (count > limit_ - work_ && raise_limit())
       count = count_values(v, limit_ - work_);
     charge(count);
-    return v;
+    return json::copy_into(v, memory);
   }
 
 private:
@@ -509,12 +509,12 @@ private:
 } // namespace
 } // namespace detail
 
-json evaluate(const expression &expr, const json &document) {
+json evaluate(const expression &expr, const json &document, arena &memory) {
   detail::evaluator ev(expr.program(), document, false);
   std::vector<detail::item> items = ev.run();
-  json result = json::make_array(items.size());
+  json result = json::make_array(items.size(), memory);
   for (const detail::item &it : items)
-    result.push_back(ev.copy(*it.value));
+    result.push_back(ev.copy(*it.value, memory));
   return result;
 }
 
@@ -541,8 +541,11 @@ void replace(const expression &expr, json &document, const json &new_value) {
   targets.erase(std::unique(targets.begin(), targets.end(),
                             [](const target &a, const target &b) { return a.node == b.node; }),
                 targets.end());
+  // Every node below the root is in the root's memory; the root alone may
+  // be a value without memory.
+  arena &memory = document.memory() ? *document.memory() : arena::heap();
   for (target &t : targets)
-    *t.node = new_value;
+    *t.node = json::copy_into(new_value, memory);
 }
 
 } // namespace tovrik::jsonpath

@@ -215,7 +215,7 @@ void apply(json &parent, std::string_view token, change what, json &&value,
     else if (what == change::remove)
       parent.erase_at(index);
     else
-      parent[index] = std::move(value);
+      parent.replace_child(parent[index], std::move(value));
     return;
   }
   if (!parent.is_object())
@@ -229,7 +229,7 @@ void apply(json &parent, std::string_view token, change what, json &&value,
     json *existing = parent.find(token);
     if (!existing)
       fail(errc::key_not_found);
-    *existing = std::move(value);
+    parent.replace_child(*existing, std::move(value));
     return;
   }
   parent.insert_or_assign(token, std::move(value));
@@ -241,7 +241,7 @@ void apply(json &parent, std::string_view token, change what, json &&value,
 void create_chain(json &parent, std::string_view missing,
                   token_reader &tokens, json &&value) {
   std::string key(missing);
-  json chain = json::make_object();
+  json chain = json::make_object(0, *parent.memory());
   json *current = &chain;
   std::string_view token = tokens.next();
   while (!tokens.done()) {

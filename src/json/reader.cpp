@@ -62,8 +62,8 @@ inline const char *skip_plain(const char *q, const char *end, uint64_t &high) {
 
 class reader {
 public:
-  reader(const char *data, std::size_t size)
-      : end_(data + size), p_(data), mark_(data) {}
+  reader(const char *data, std::size_t size, arena &memory)
+      : end_(data + size), p_(data), mark_(data), memory_(memory) {}
 
   // False when the text holds no value at all.
   bool read(json &out);
@@ -131,6 +131,7 @@ private:
   const char *p_;
   std::size_t line_ = 1;
   const char *mark_; // start of the current line
+  arena &memory_;     // where the values are made
   std::vector<open_container> open_;
   std::vector<json> elements_;
   std::vector<json_member> members_;
@@ -392,7 +393,7 @@ json reader::build_object(json_member *first, std::size_t n) {
       ascending = false;
   }
   if (ascending)
-    return json::object_from_sorted(first, first + n);
+    return json::object_from_sorted(first, first + n, memory_);
   if (n <= 32) { // insertion sort: small objects are the common case
     for (std::size_t i = 1; i < n; ++i) {
       member_key k = keys_[i];
@@ -415,7 +416,8 @@ json reader::build_object(json_member *first, std::size_t n) {
     std::memcpy(static_cast<void *>(&reordered_[count++]), &m, sizeof(json_member));
     std::memset(static_cast<void *>(&m), 0, sizeof(json_member));
   }
-  json o = json::object_from_sorted(reordered_.data(), reordered_.data() + count);
+  json o = json::object_from_sorted(reordered_.data(), reordered_.data() + count,
+                                    memory_);
   reordered_.clear(); // nulls now
   return o;
 }
@@ -432,7 +434,7 @@ json reader::close() {
     return o;
   }
   json a = json::array_from(elements_.data() + c.first,
-                            elements_.data() + elements_.size());
+                            elements_.data() + elements_.size(), memory_);
   elements_.resize(c.first);
   return a;
 }
@@ -472,7 +474,7 @@ bool reader::read(json &out) {
       case '"': {
         ++p_;
         std::string_view s = read_string();
-        place(json(s));
+        place(json(s, memory_));
         break;
       }
       case '-':
@@ -522,7 +524,7 @@ bool reader::read(json &out) {
       if (c == '"') {
         ++p_;
         std::string_view k = read_string();
-        members_.push_back(json_member{json(k), json()});
+        members_.push_back(json_member{json(k, memory_), json()});
         state = expect::colon;
         continue;
       }
@@ -565,7 +567,8 @@ bool reader::read(json &out) {
   }
 }
 
-json parse_text(std::string_view text, const char *no_value_message) {
+json parse_text(std::string_view text, const char *no_value_message,
+                arena &memory) {
   const char *data = text.data();
   std::size_t size = text.size();
   auto starts_with = [&](const char *bom, std::size_t n) {
@@ -579,7 +582,7 @@ json parse_text(std::string_view text, const char *no_value_message) {
     throw ser_error(std::string(msg::illegal_unicode) +
                     " at line 1 and column 1");
   }
-  reader r(data, size);
+  reader r(data, size, memory);
   json value;
   if (!r.read(value))
     throw ser_error(no_value_message);
@@ -588,16 +591,16 @@ json parse_text(std::string_view text, const char *no_value_message) {
 
 } // namespace
 
-json parse(std::string_view text) {
-  return parse_text(text, "Failed to parse json string: Source error");
+json parse(std::string_view text, arena &memory) {
+  return parse_text(text, "Failed to parse json string: Source error", memory);
 }
 
-json parse_stream(std::string_view text) {
-  return parse_text(text, "Failed to parse json stream: Source error");
+json parse_stream(std::string_view text, arena &memory) {
+  return parse_text(text, "Failed to parse json stream: Source error", memory);
 }
 
-json parse_file(const std::string &path) {
-  return parse_stream(read_file(path));
+json parse_file(const std::string &path, arena &memory) {
+  return parse_stream(read_file(path), memory);
 }
 
 } // namespace tovrik

@@ -7,6 +7,9 @@
 // fraction or exponent become correctly rounded doubles. The first of
 // repeated keys wins. Nesting deeper than 1024 fails.
 //
+// The values are made in `memory`: the heap unless a document's arena is
+// given.
+//
 // Errors are ser_error: the description, then " at line L and column C".
 // Input holding no value at all fails with
 // "Failed to parse json string: Source error" (parse) or
@@ -21,9 +24,9 @@
 
 namespace tovrik {
 
-json parse(std::string_view text);
-json parse_stream(std::string_view text);
+json parse(std::string_view text, arena &memory = arena::heap());
+json parse_stream(std::string_view text, arena &memory = arena::heap());
 // Reads the whole file; a file that cannot be read counts as empty input.
-json parse_file(const std::string &path);
+json parse_file(const std::string &path, arena &memory = arena::heap());
 
 } // namespace tovrik

@@ -9,45 +9,43 @@
 namespace tovrik {
 namespace detail {
 
-string_rep *make_string_rep(std::string_view s) {
-  auto *rep =
-      static_cast<string_rep *>(std::malloc(sizeof(string_rep) + s.size() + 1));
-  if (!rep)
-    throw std::bad_alloc();
-  rep->size = s.size();
-  std::memcpy(rep->data(), s.data(), s.size());
-  rep->data()[s.size()] = '\0';
-  return rep;
-}
+static_assert(sizeof(string_rep) % alignof(json) == 0, "layout");
+static_assert(sizeof(array_rep) % alignof(json) == 0, "layout");
+static_assert(sizeof(object_rep) % alignof(json) == 0, "layout");
+static_assert(sizeof(array_rep) == sizeof(arena::container_header) &&
+                  sizeof(object_rep) == sizeof(arena::container_header),
+              "an arena's empty container is laid out as a container header");
 
-// Every empty container made with no room shares one block per kind: a
-// capacity of 0 marks it, and it is never written, grown in place or
-// freed. Empty arrays are common (a third of citm_catalog's containers).
-array_rep empty_array = {0, 0};
-object_rep empty_object = {0, 0};
-inline array_rep *shared_empty(array_rep *) noexcept { return &empty_array; }
-inline object_rep *shared_empty(object_rep *) noexcept { return &empty_object; }
+// Every empty container made with no room shares its arena's empty block:
+// a capacity of 0 marks it, and it is never written, grown in place or
+// given back. Empty arrays are common (a third of citm_catalog's
+// containers).
 template <class Rep> bool is_shared_empty(const Rep *rep) noexcept {
   return rep->capacity == 0;
 }
 
-// Array and object blocks: a header of two counts, then `capacity` items.
-template <class Rep, class Item> Rep *make_container_rep(std::size_t capacity) {
+template <class Item> std::size_t container_bytes(std::size_t capacity) noexcept {
+  return sizeof(array_rep) + capacity * sizeof(Item);
+}
+
+// Array and object blocks: a header, then `capacity` items.
+template <class Rep, class Item>
+Rep *make_container_rep(std::size_t capacity, arena &memory) {
   if (capacity == 0)
-    return shared_empty(static_cast<Rep *>(nullptr));
+    return reinterpret_cast<Rep *>(memory.empty_container());
   if (capacity > UINT32_MAX)
     throw std::length_error("container too large");
-  auto *rep = static_cast<Rep *>(std::malloc(sizeof(Rep) + capacity * sizeof(Item)));
-  if (!rep)
-    throw std::bad_alloc();
+  auto *rep = static_cast<Rep *>(memory.allocate(container_bytes<Item>(capacity)));
+  rep->owner = &memory;
   rep->size = 0;
   rep->capacity = static_cast<uint32_t>(capacity);
   return rep;
 }
 
-static_assert(sizeof(string_rep) % alignof(json) == 0, "layout");
-static_assert(sizeof(array_rep) % alignof(json) == 0, "layout");
-static_assert(sizeof(object_rep) % alignof(json) == 0, "layout");
+template <class Rep, class Item> void release_container_rep(Rep *rep) noexcept {
+  if (!is_shared_empty(rep))
+    rep->owner->release(rep, container_bytes<Item>(rep->capacity));
+}
 
 // Moves n values by their bytes; the source bytes are left as they were,
 // so the caller must not destroy them afterwards.
@@ -56,87 +54,133 @@ inline void relocate(void *to, const void *from, std::size_t bytes) noexcept {
     std::memmove(to, from, bytes);
 }
 
+// Each item's value and key put into `memory` (moved_into), in place.
+inline void bring_into(json *first, json *last, arena &memory) {
+  for (json *v = first; v != last; ++v)
+    if (v->kind() >= json_kind::long_string && v->memory() != &memory)
+      *v = json::copy_into(*v, memory);
+}
+inline void bring_into(json_member *first, json_member *last, arena &memory) {
+  for (json_member *m = first; m != last; ++m) {
+    bring_into(&m->key_value, &m->key_value + 1, memory);
+    bring_into(&m->value, &m->value + 1, memory);
+  }
+}
+
 // Moves the items of [first, last) by their bytes into the fresh block
 // `rep`, made with room for them, and leaves nulls behind.
 template <class Rep, class Item> void take_items(Rep *rep, Item *first, Item *last) {
   std::size_t n = static_cast<std::size_t>(last - first);
   if (n == 0)
     return; // the shared empty block is never written
+  bring_into(first, last, *rep->owner);
   relocate(rep->items(), first, n * sizeof(Item));
-  std::memset(static_cast<void *>(first), 0, n * sizeof(Item));
+  for (Item *i = first; i != last; ++i)
+    new (i) Item();
   rep->size = static_cast<uint32_t>(n);
 }
 
 } // namespace detail
 
-void json::make_long_string(std::string_view s, semantic_tag tag) {
-  payload_.str = detail::make_string_rep(s);
+std::size_t json::array_bytes(std::size_t capacity) noexcept {
+  return detail::container_bytes<json>(capacity);
+}
+std::size_t json::object_bytes(std::size_t capacity) noexcept {
+  return detail::container_bytes<json_member>(capacity);
+}
+
+void json::make_long_string(std::string_view s, semantic_tag tag, arena &memory) {
+  if (uint64_t(s.size()) >> 48)
+    throw std::length_error("string too large");
+  auto *rep = static_cast<detail::string_rep *>(memory.allocate(string_bytes(s.size())));
+  rep->owner = &memory;
+  std::memcpy(rep->data(), s.data(), s.size());
+  rep->data()[s.size()] = '\0';
+  payload_.str = rep;
+  set_long_size(s.size());
   set_kind(json_kind::long_string, tag);
 }
 
-json json::make_array(std::size_t reserve) {
+json json::make_array(std::size_t reserve, arena &memory) {
   json v;
-  v.payload_.arr = detail::make_container_rep<detail::array_rep, json>(reserve);
+  v.payload_.arr = detail::make_container_rep<detail::array_rep, json>(reserve, memory);
   v.set_kind(json_kind::array_value);
   return v;
 }
 
-json json::make_object(std::size_t reserve) {
+json json::make_object(std::size_t reserve, arena &memory) {
   json v;
-  v.payload_.obj = detail::make_container_rep<detail::object_rep, json_member>(reserve);
+  v.payload_.obj =
+      detail::make_container_rep<detail::object_rep, json_member>(reserve, memory);
   v.set_kind(json_kind::object_value);
   return v;
 }
 
+json::json(const json &other) : json(copy_into(other, arena::heap())) {}
+
 // Copies and releases walk the tree with an explicit work list rather than
 // recursion, so a document nested arbitrarily deep cannot exhaust the
 // stack of the thread that copies or frees it.
-json::json(const json &other) : json() {
+json json::copy_into(const json &value, arena &memory) {
+  json result;
+  if (value.kind() < json_kind::long_string) {
+    std::memcpy(static_cast<void *>(&result), &value, sizeof(json));
+    return result;
+  }
   try {
     copy_work work;
-    copy_top(this, other, work);
+    copy_top(&result, value, work, memory);
     while (!work.empty()) {
       auto [to, from] = work.back();
       work.pop_back();
-      copy_top(to, *from, work);
+      copy_top(to, *from, work, memory);
     }
   } catch (...) {
-    release(); // what was built so far is a valid tree
+    result.clear(); // what was built so far is a valid tree
     throw;
   }
+  return result;
+}
+
+json json::moved_into(json &&value, arena &memory) {
+  if (value.kind() < json_kind::long_string || value.memory() == &memory)
+    return std::move(value);
+  return copy_into(value, memory);
 }
 
 // Copies the top level of `from` into the null value `to`; the elements of
 // a container are left as nulls, with (element, source) pairs on the list.
-void json::copy_top(json *to, const json &from, copy_work &work) {
+void json::copy_top(json *to, const json &from, copy_work &work, arena &memory) {
   switch (from.kind()) {
   case json_kind::long_string:
-    *to = json(from.string_view(), from.tag());
+    *to = json(from.string_view(), memory, from.tag());
     return;
   case json_kind::array_value: {
     std::size_t n = from.size();
-    *to = make_array(n);
+    *to = make_array(n, memory);
     detail::array_rep *rep = to->payload_.arr;
     if (n == 0)
       return;
-    std::memset(static_cast<void *>(rep->items()), 0, n * sizeof(json));
+    for (std::size_t i = 0; i < n; ++i)
+      new (&rep->items()[i]) json();
     rep->size = static_cast<uint32_t>(n);
     for (std::size_t i = 0; i < n; ++i)
-      copy_element(&rep->items()[i], from[i], work);
+      copy_element(&rep->items()[i], from[i], work, memory);
     return;
   }
   case json_kind::object_value: {
     std::size_t n = from.size();
-    *to = make_object(n);
+    *to = make_object(n, memory);
     detail::object_rep *rep = to->payload_.obj;
     if (n == 0)
       return;
-    std::memset(static_cast<void *>(rep->items()), 0, n * sizeof(json_member));
+    for (std::size_t i = 0; i < n; ++i)
+      new (&rep->items()[i]) json_member();
     rep->size = static_cast<uint32_t>(n);
     const json_member *src = from.object_begin();
     for (std::size_t i = 0; i < n; ++i) {
-      copy_element(&rep->items()[i].key_value, src[i].key_value, work);
-      copy_element(&rep->items()[i].value, src[i].value, work);
+      copy_element(&rep->items()[i].key_value, src[i].key_value, work, memory);
+      copy_element(&rep->items()[i].value, src[i].value, work, memory);
     }
     return;
   }
@@ -148,11 +192,11 @@ void json::copy_top(json *to, const json &from, copy_work &work) {
 
 // Scalars and short strings own nothing and are copied by their bytes at
 // once; only containers wait on the work list.
-void json::copy_element(json *to, const json &from, copy_work &work) {
+void json::copy_element(json *to, const json &from, copy_work &work, arena &memory) {
   if (from.kind() < json_kind::long_string)
     std::memcpy(static_cast<void *>(to), &from, sizeof(json));
   else if (from.kind() == json_kind::long_string)
-    *to = json(from.string_view(), from.tag());
+    *to = json(from.string_view(), memory, from.tag());
   else
     work.emplace_back(to, &from);
 }
@@ -165,47 +209,96 @@ json &json::operator=(const json &other) {
   return *this;
 }
 
-void json::release() noexcept {
-  // Containers are freed iteratively: their heap blocks go on a list, and
-  // each block's nested containers are added to the list before the block
-  // itself is freed.
-  std::vector<json> pending;
-  auto take = [&](json &v) {
-    if (v.kind() == json_kind::long_string) {
-      std::free(v.payload_.str);
-    } else if (v.kind() >= json_kind::array_value) {
-      try {
-        pending.push_back(json());
-      } catch (...) {
-        return; // out of memory while freeing: leak rather than recurse
-      }
-      std::memcpy(static_cast<void *>(&pending.back()), &v, sizeof(json));
+namespace {
+
+// The containers of a tree being freed, taken out of their places. The
+// first few wait in place, so freeing a small tree takes no heap block.
+class release_list {
+public:
+  bool empty() const noexcept { return size_ == 0; }
+  void push(const json &v) noexcept {
+    if (size_ < inline_size) {
+      std::memcpy(static_cast<void *>(&inline_[size_++]), &v, sizeof(json));
+      return;
     }
+    try {
+      more_.emplace_back();
+    } catch (...) {
+      return; // out of memory while freeing: leak rather than recurse
+    }
+    std::memcpy(static_cast<void *>(&more_.back()), &v, sizeof(json));
+    ++size_;
+  }
+  void pop(json &into) noexcept {
+    --size_;
+    json &from = size_ < inline_size ? inline_[size_] : more_.back();
+    std::memcpy(static_cast<void *>(&into), &from, sizeof(json));
+    std::memset(static_cast<void *>(&from), 0, sizeof(json));
+    if (size_ >= inline_size)
+      more_.pop_back();
+  }
+
+private:
+  static constexpr std::size_t inline_size = 32;
+  json inline_[inline_size];
+  std::vector<json> more_;
+  std::size_t size_ = 0;
+};
+
+} // namespace
+
+void json::release() noexcept {
+  // Containers are freed iteratively: their blocks go on a list, and each
+  // block's nested containers are added to the list before the block
+  // itself is given back.
+  release_list pending;
+  auto take = [&](json &v) {
+    if (v.kind() == json_kind::long_string)
+      v.payload_.str->owner->release(v.payload_.str, string_bytes(v.long_size()));
+    else if (v.kind() >= json_kind::array_value)
+      pending.push(v);
     std::memset(static_cast<void *>(&v), 0, sizeof(json));
   };
   take(*this);
   while (!pending.empty()) {
     json v;
-    std::memcpy(static_cast<void *>(&v), &pending.back(), sizeof(json));
-    std::memset(static_cast<void *>(&pending.back()), 0, sizeof(json));
-    pending.pop_back();
+    pending.pop(v);
     if (v.is_array()) {
       detail::array_rep *rep = v.payload_.arr;
       for (uint32_t i = 0; i < rep->size; ++i)
         take(rep->items()[i]);
-      if (!detail::is_shared_empty(rep))
-        std::free(rep);
+      detail::release_container_rep<detail::array_rep, json>(rep);
     } else {
       detail::object_rep *rep = v.payload_.obj;
       for (uint32_t i = 0; i < rep->size; ++i) {
         take(rep->items()[i].key_value);
         take(rep->items()[i].value);
       }
-      if (!detail::is_shared_empty(rep))
-        std::free(rep);
+      detail::release_container_rep<detail::object_rep, json_member>(rep);
     }
     std::memset(static_cast<void *>(&v), 0, sizeof(json));
   }
+}
+
+bool json::all_in(const arena &memory) const {
+  std::vector<const json *> work{this};
+  while (!work.empty()) {
+    const json *v = work.back();
+    work.pop_back();
+    if (v->kind() < json_kind::long_string)
+      continue;
+    if (v->memory() != &memory)
+      return false;
+    if (v->is_array())
+      for (const json *e = v->array_begin(); e != v->array_end(); ++e)
+        work.push_back(e);
+    else if (v->is_object())
+      for (const json_member *m = v->object_begin(); m != v->object_end(); ++m) {
+        work.push_back(&m->key_value);
+        work.push_back(&m->value);
+      }
+  }
+  return true;
 }
 
 double json::number_value() const noexcept {
@@ -225,8 +318,8 @@ double json::number_value() const noexcept {
 namespace detail {
 
 // A block with room for at least `min_capacity` items: doubled at least,
-// moved by realloc (items are relocatable by their bytes), or a new block
-// in place of the shared empty one.
+// the items moved by their bytes into a new block of the same arena, or a
+// new block in place of the shared empty one.
 template <class Rep, class Item>
 Rep *grow_container(Rep *rep, std::size_t min_capacity) {
   if (min_capacity <= rep->capacity)
@@ -237,13 +330,10 @@ Rep *grow_container(Rep *rep, std::size_t min_capacity) {
     cap = UINT32_MAX;
   if (min_capacity > cap)
     throw std::length_error("container too large");
-  if (is_shared_empty(rep))
-    return make_container_rep<Rep, Item>(cap);
-  auto *grown =
-      static_cast<Rep *>(std::realloc(rep, sizeof(Rep) + cap * sizeof(Item)));
-  if (!grown)
-    throw std::bad_alloc();
-  grown->capacity = static_cast<uint32_t>(cap);
+  Rep *grown = make_container_rep<Rep, Item>(cap, *rep->owner);
+  relocate(grown->items(), rep->items(), rep->size * sizeof(Item));
+  grown->size = rep->size;
+  release_container_rep<Rep, Item>(rep);
   return grown;
 }
 
@@ -271,6 +361,7 @@ json &json::push_back(json value) {
 }
 
 json &json::insert_at(std::size_t pos, json value) {
+  value = moved_into(std::move(value), owner());
   detail::array_rep *rep = payload_.arr;
   if (rep->size == rep->capacity) {
     grow_array(std::size_t(rep->size) + 1);
@@ -293,7 +384,13 @@ void json::erase_at(std::size_t pos) {
   --rep->size;
 }
 
+json &json::replace_child(json &child, json value) {
+  child = moved_into(std::move(value), owner());
+  return child;
+}
+
 json &json::insert_or_assign(std::string_view key, json value) {
+  value = moved_into(std::move(value), owner());
   json_member *first = object_begin(), *last = object_end();
   json_member *it = locate(key);
   if (it != last && it->key() == key) {
@@ -301,7 +398,7 @@ json &json::insert_or_assign(std::string_view key, json value) {
     return it->value;
   }
   std::size_t pos = static_cast<std::size_t>(it - first);
-  json key_value(key);
+  json key_value(key, owner());
   detail::object_rep *rep = payload_.obj;
   if (rep->size == rep->capacity) {
     grow_object(std::size_t(rep->size) + 1);
@@ -333,14 +430,17 @@ bool json::erase(std::string_view key) noexcept {
   return true;
 }
 
-json json::object_from_sorted(json_member *first, json_member *last) {
-  json o = make_object(static_cast<std::size_t>(last - first));
+json json::object_from_sorted(json_member *first, json_member *last,
+                              arena &memory) {
+  json o = make_object(static_cast<std::size_t>(last - first), memory);
   detail::take_items(o.payload_.obj, first, last);
   return o;
 }
 
-json json::object_from_unsorted(json_member *first, json_member *last) {
+json json::object_from_unsorted(json_member *first, json_member *last,
+                                arena &memory) {
   std::size_t n = static_cast<std::size_t>(last - first);
+  detail::bring_into(first, last, memory);
   auto before = [](const json_member &a, const json_member &b) {
     return compare_keys(a.key(), b.key()) < 0;
   };
@@ -348,7 +448,7 @@ json json::object_from_unsorted(json_member *first, json_member *last) {
   for (std::size_t i = 1; i < n && ascending; ++i)
     ascending = before(first[i - 1], first[i]);
   if (ascending)
-    return object_from_sorted(first, last);
+    return object_from_sorted(first, last, memory);
   // A stable sort in place (the first of equal keys stays first): by
   // insertion, moving members by their bytes, for the small objects that
   // are the common case; by merging beyond.
@@ -368,7 +468,7 @@ json json::object_from_unsorted(json_member *first, json_member *last) {
   }
   // Repeated keys are now side by side: the first one is kept, the others
   // stay in [first, last) for their owner to free.
-  json o = make_object(n);
+  json o = make_object(n, memory);
   detail::object_rep *rep = o.payload_.obj;
   json_member *out = rep->items();
   std::size_t count = 0;
@@ -383,8 +483,8 @@ json json::object_from_unsorted(json_member *first, json_member *last) {
   return o;
 }
 
-json json::array_from(json *first, json *last) {
-  json a = make_array(static_cast<std::size_t>(last - first));
+json json::array_from(json *first, json *last, arena &memory) {
+  json a = make_array(static_cast<std::size_t>(last - first), memory);
   detail::take_items(a.payload_.arr, first, last);
   return a;
 }

@@ -2,12 +2,19 @@
 // and object (members unique and sorted by key, bytes compared unsigned).
 //
 // A value is 16 bytes. Scalars and strings of up to 14 bytes live inline;
-// longer strings, arrays and objects own one heap block each, holding the
-// elements contiguously. A value holds no pointer into itself, so it may be
-// moved by copying its bytes (containers grow with realloc).
+// longer strings, arrays and objects own one block each, holding the
+// elements contiguously. Every block comes from an arena (json/arena.h)
+// and starts with a pointer to it: the heap for values that live in no
+// document, the document's own arena for the values of a document. A
+// container keeps its elements in its own arena: a value put into it from
+// elsewhere is copied there (copy_into), one from the same arena is moved.
+// A value moved out of a document still uses the document's memory and
+// must not outlive it.
 //
-// All sixteen bytes zero is null: a slot of zero-filled memory is a valid
-// null value without construction. The bytes of a short string after its
+// A value holds no pointer into itself, so it may be moved by copying its
+// bytes (containers grow by moving their items so).
+//
+// All sixteen bytes zero is null. The bytes of a short string after its
 // characters are zero too, so its first eight bytes can be read as one
 // number.
 #pragma once
@@ -19,6 +26,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "json/arena.h"
 
 namespace tovrik {
 
@@ -42,17 +51,20 @@ class json;
 struct json_member;
 
 namespace detail {
-// The heap blocks. Each header is followed directly by its contents.
-struct string_rep { // size, then the bytes and a NUL
-  std::size_t size;
+// The blocks. Each header starts with the arena the block came from and is
+// followed directly by its contents.
+struct string_rep { // the bytes and a NUL (the size is in the value)
+  arena *owner;
   char *data() noexcept { return reinterpret_cast<char *>(this + 1); }
 };
 struct array_rep { // size, capacity, then the elements
+  arena *owner;
   uint32_t size;
   uint32_t capacity;
   inline json *items() noexcept;
 };
 struct object_rep { // size, capacity, then the members sorted by key
+  arena *owner;
   uint32_t size;
   uint32_t capacity;
   inline json_member *items() noexcept;
@@ -82,23 +94,33 @@ public:
     payload_.d = d;
     set_kind(json_kind::double_value);
   }
-  explicit json(std::string_view s, semantic_tag tag = semantic_tag::none) : json() {
+  // A string in the heap, or in `memory` when it is too long to be inline.
+  explicit json(std::string_view s, semantic_tag tag = semantic_tag::none)
+      : json(s, arena::heap(), tag) {}
+  json(std::string_view s, arena &memory, semantic_tag tag = semantic_tag::none)
+      : json() {
     if (s.size() <= max_inline_string) { // most keys and many values
       if (!s.empty())
         std::memcpy(reinterpret_cast<char *>(this), s.data(), s.size());
       inline_length_ = static_cast<uint8_t>(s.size());
       set_kind(json_kind::short_string, tag);
     } else {
-      make_long_string(s, tag);
+      make_long_string(s, tag, memory);
     }
   }
   explicit json(const char *s) : json(std::string_view(s)) {}
   explicit json(const std::string &s) : json(std::string_view(s)) {}
 
-  static json make_array(std::size_t reserve = 0);
-  static json make_object(std::size_t reserve = 0);
+  static json make_array(std::size_t reserve = 0, arena &memory = arena::heap());
+  static json make_object(std::size_t reserve = 0, arena &memory = arena::heap());
 
+  // A copy in the heap.
   json(const json &other);
+  // The one way a value goes into other memory: a deep copy made there.
+  static json copy_into(const json &value, arena &memory);
+  // The value itself when it needs no memory or is in `memory` already,
+  // else copy_into(value, memory).
+  static json moved_into(json &&value, arena &memory);
   json(json &&other) noexcept {
     std::memcpy(static_cast<void *>(this), &other, sizeof(json));
     std::memset(static_cast<void *>(&other), 0, sizeof(json));
@@ -115,6 +137,18 @@ public:
   ~json() {
     if (kind() >= json_kind::long_string)
       release();
+  }
+
+  // The arena of the value's block; nullptr for values without one.
+  arena *memory() const noexcept {
+    return kind() >= json_kind::long_string ? *static_cast<arena *const *>(payload_.block)
+                                            : nullptr;
+  }
+  // Frees the value's blocks, then leaves null.
+  void clear() noexcept {
+    if (kind() >= json_kind::long_string)
+      release();
+    std::memset(static_cast<void *>(this), 0, sizeof(json));
   }
 
   // Kind and tag.
@@ -170,9 +204,12 @@ public:
     return array_begin()[i];
   }
   void reserve(std::size_t n);
+  // Values put into a container are moved_into its arena.
   json &push_back(json value);
   json &insert_at(std::size_t pos, json value); // pos <= size()
   void erase_at(std::size_t pos);               // pos < size()
+  // Replaces an element of this array or a member value of this object.
+  json &replace_child(json &child, json value);
 
   // Objects, members in ascending key order. The caller has checked
   // is_object().
@@ -194,14 +231,22 @@ public:
   // Removes the member; false if there was none.
   bool erase(std::string_view key) noexcept;
 
-  // Builds an object from members in any order, keeping the first of
-  // equal keys. The members are moved out of [first, last), which may be
-  // left reordered.
-  static json object_from_unsorted(json_member *first, json_member *last);
+  // Builds an object in `memory` from members in any order, keeping the
+  // first of equal keys. The members are moved out of [first, last), which
+  // may be left reordered.
+  static json object_from_unsorted(json_member *first, json_member *last,
+                                   arena &memory = arena::heap());
   // The same for members already in strictly ascending key order.
-  static json object_from_sorted(json_member *first, json_member *last);
+  static json object_from_sorted(json_member *first, json_member *last,
+                                 arena &memory = arena::heap());
   // Builds an array by moving the elements out of [first, last).
-  static json array_from(json *first, json *last);
+  static json array_from(json *first, json *last, arena &memory = arena::heap());
+
+  // Leaves null without giving back the blocks: for a document whose
+  // arena is about to be freed whole.
+  void abandon() noexcept { std::memset(static_cast<void *>(this), 0, sizeof(json)); }
+  // True when every block of the value comes from `memory`.
+  bool all_in(const arena &memory) const;
 
   void swap(json &other) noexcept {
     alignas(json) unsigned char tmp[sizeof(json)];
@@ -222,20 +267,42 @@ private:
                                      (static_cast<uint8_t>(t) << 4));
   }
   void release() noexcept;
-  void make_long_string(std::string_view s, semantic_tag tag);
+  void make_long_string(std::string_view s, semantic_tag tag, arena &memory);
+  // The size of a long string, kept in the six bytes after the pointer.
+  std::size_t long_size() const noexcept {
+    uint32_t low;
+    uint16_t high;
+    std::memcpy(&low, inline_tail_, 4);
+    std::memcpy(&high, inline_tail_ + 4, 2);
+    return (std::size_t(high) << 32) | low;
+  }
+  void set_long_size(std::size_t n) noexcept {
+    uint32_t low = static_cast<uint32_t>(n);
+    uint16_t high = static_cast<uint16_t>(uint64_t(n) >> 32);
+    std::memcpy(inline_tail_, &low, 4);
+    std::memcpy(inline_tail_ + 4, &high, 2);
+  }
+  static std::size_t string_bytes(std::size_t n) noexcept {
+    return sizeof(detail::string_rep) + n + 1;
+  }
+  static std::size_t array_bytes(std::size_t capacity) noexcept;
+  static std::size_t object_bytes(std::size_t capacity) noexcept;
   detail::array_rep *array_rep() const noexcept { return payload_.arr; }
   detail::object_rep *object_rep() const noexcept { return payload_.obj; }
   void grow_array(std::size_t min_capacity);
   void grow_object(std::size_t min_capacity);
   using copy_work = std::vector<std::pair<json *, const json *>>;
-  static void copy_top(json *to, const json &from, copy_work &work);
-  static void copy_element(json *to, const json &from, copy_work &work);
+  static void copy_top(json *to, const json &from, copy_work &work, arena &memory);
+  static void copy_element(json *to, const json &from, copy_work &work,
+                           arena &memory);
+  arena &owner() const noexcept { return **static_cast<arena *const *>(payload_.block); }
 
   union payload {
     bool b;
     int64_t i;
     uint64_t u;
     double d;
+    void *block;
     detail::string_rep *str;
     detail::array_rep *arr;
     detail::object_rep *obj;
@@ -316,7 +383,7 @@ inline std::string_view json::string_view() const noexcept {
   if (kind() == json_kind::short_string)
     return {reinterpret_cast<const char *>(this), inline_length_};
   if (kind() == json_kind::long_string)
-    return {payload_.str->data(), payload_.str->size};
+    return {payload_.str->data(), long_size()};
   return {};
 }
 

@@ -25,7 +25,8 @@ struct LoadText : Operation<1, 1> {
   static constexpr bool on_document = false;
   void work() {
     session = &store->create(json(), out()[0]);
-    session->document = parse(host_text(in().str_data(0)));
+    std::string_view text = host_text(in().str_data(0));
+    session->document = build_document([&](arena &memory) { return parse(text, memory); });
   }
 };
 
@@ -90,7 +91,8 @@ struct LoadFile : Operation<1, 1> {
     const std::string path = find_input_file(host(), name);
     if (path.empty() && !name.empty())
       refuse_missing_file(name);
-    json value = parse_file(path);
+    tovrik::document value =
+        build_document([&](arena &memory) { return parse_file(path, memory); });
     session = &store->create(std::move(value), out()[0]);
   }
 };
@@ -112,7 +114,7 @@ struct MergeDocuments : Operation<0, 3> {
   static constexpr Types init_types{"", "iio"};
   void work() {
     json &target = document();
-    const json &source = store->resolve(in()[1]).document;
+    const json &source = store->resolve(in()[1]).document.root();
     // The engine must not read the members it inserts into: a document
     // merged into itself is merged from a copy.
     json copy;

@@ -33,13 +33,13 @@ const json &by_index(const json &document, MYFLT position) {
 struct DocumentByKey : Operation<1, 2> {
   static constexpr Types init_types{"i", "iS"};
   void work() {
-    out()[0] = store->add(json(by_key(document(), in().str_data(1))));
+    out()[0] = store->add_copy(by_key(document(), in().str_data(1)));
   }
 };
 struct DocumentByIndex : Operation<1, 2> {
   static constexpr Types init_types{"i", "ii"};
   void work() {
-    out()[0] = store->add(json(by_index(document(), in()[1])));
+    out()[0] = store->add_copy(by_index(document(), in()[1]));
   }
 };
 

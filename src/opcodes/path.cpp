@@ -28,8 +28,11 @@ json number_value(csnd::Param<3> &in) { return narrowed_number(in[2]); }
 struct PathQuery : Operation<1, 2> {
   static constexpr Types init_types{"i", "iS"};
   void work() {
-    json found = jsonpath::json_query(document(), host_text(in().str_data(1)));
-    out()[0] = store->add(std::move(found));
+    const json &source = document();
+    std::string_view path = host_text(in().str_data(1));
+    out()[0] = store->add(build_document([&](arena &memory) {
+      return jsonpath::evaluate(jsonpath::make_expression(path), source, memory);
+    }));
   }
 };
 

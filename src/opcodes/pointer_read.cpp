@@ -20,7 +20,7 @@ struct PointerRead : Operation<1, 2> {
 struct PointerDocument : PointerRead {
   static constexpr Types init_types{"i", "iS"};
   void work() {
-    out()[0] = store->add(json(pointed()));
+    out()[0] = store->add_copy(pointed());
   }
 };
 

@@ -60,6 +60,10 @@ Store *find_store(CSOUND *host) {
 }
 
 JsonSession &Store::create(json value, MYFLT &handle) {
+  return create(tovrik::document(std::move(value)), handle);
+}
+
+JsonSession &Store::create(tovrik::document value, MYFLT &handle) {
   int32_t *hint = next_slot_hint(host_);
   int32_t number = hint ? *hint : 0;
   while (find_slot(host_, number)) {
@@ -81,7 +85,13 @@ JsonSession &Store::create(json value, MYFLT &handle) {
   return *made;
 }
 
-MYFLT Store::add(json value) {
+MYFLT Store::add(json value) { return add(tovrik::document(std::move(value))); }
+
+MYFLT Store::add_copy(const json &value) {
+  return add(build_document([&](arena &memory) { return json::copy_into(value, memory); }));
+}
+
+MYFLT Store::add(tovrik::document value) {
   MYFLT handle = 0;
   create(std::move(value), handle);
   return handle;
@@ -101,11 +111,11 @@ JsonSession &Store::resolve(MYFLT handle) {
 json &Store::document(JsonSession &slot) {
   if (!slot.live)
     throw std::runtime_error("object has been destroyed");
-  return slot.document;
+  return slot.document.root();
 }
 
 void Store::release(JsonSession &slot) {
-  slot.document = json();
+  slot.document.clear();
   slot.live = 0;
 }
 

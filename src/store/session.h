@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "json/document.h"
 #include "json/value.h"
 
 namespace tovrik {
@@ -17,7 +18,7 @@ namespace tovrik {
 // document that is not live. Opcodes change the document; the store alone
 // changes `live`.
 struct JsonSession {
-  json document;
+  tovrik::document document;
   uint8_t live;
 };
 
@@ -37,6 +38,11 @@ public:
   JsonSession &create(json value, MYFLT &handle);
   // A new live slot holding `value`; returns its handle.
   MYFLT add(json value);
+  // The same for a document made in its own memory.
+  JsonSession &create(tovrik::document value, MYFLT &handle);
+  MYFLT add(tovrik::document value);
+  // A new live slot holding a copy of `value` made in the slot's memory.
+  MYFLT add_copy(const json &value);
 
   // The live slot a handle names: "cannot obtain data from handle" when
   // there is no such slot (also for NaN and handles outside the 32-bit
