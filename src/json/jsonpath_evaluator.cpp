@@ -14,6 +14,7 @@
 #include "json/jsonpath.h"
 #include "json/detail/jsonpath_functions.h"
 #include "json/detail/jsonpath_program.h"
+#include "json/detail/text_scan.h"
 
 namespace tovrik::jsonpath {
 
@@ -55,24 +56,6 @@ operand owned(json v) {
   operand o;
   o.own = std::move(v);
   return o;
-}
-
-// A name that selects an array element: decimal digits without a leading
-// zero, optionally negative.
-bool parse_index(std::string_view text, int64_t &out) {
-  bool negative = !text.empty() && text[0] == '-';
-  if (negative)
-    text.remove_prefix(1);
-  if (text.empty() || text.size() > 18 || (text.size() > 1 && text[0] == '0'))
-    return false;
-  int64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9')
-      return false;
-    value = value * 10 + (c - '0');
-  }
-  out = negative ? -value : value;
-  return true;
 }
 
 class evaluator {
@@ -209,7 +192,7 @@ private:
         return true;
       }
       int64_t n = 0;
-      if (v.is_array() && parse_index(name, n)) {
+      if (v.is_array() && text_scan::path_name_index(name, n)) {
         return element(it, n, out);
       }
       if ((v.is_array() || v.is_string()) && name == "length") {

@@ -9,8 +9,8 @@
 #include "json/jsonpath.h"
 #include "json/detail/jsonpath_functions.h"
 #include "json/detail/jsonpath_program.h"
+#include "json/detail/text_scan.h"
 #include "json/reader.h"
-#include "json/utf8.h"
 
 namespace tovrik::jsonpath {
 
@@ -34,19 +34,7 @@ bool is_unquoted(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
          (c >= '0' && c <= '9') || c == '_' || u > 127;
 }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// An index or slice bound: an integer as integer_from_text reads it, in
-// the signed 64-bit range.
-bool to_integer(std::string_view text, int64_t &out) {
-  json value;
-  if (!integer_from_text(text, value))
-    return false;
-  if (value.is_uint64() && value.uint64_value() > uint64_t(INT64_MAX))
-    return false;
-  out = value.is_int64() ? value.int64_value() : static_cast<int64_t>(value.uint64_value());
-  return true;
-}
+using text_scan::is_digit;
 
 // The description of a reader error, without the reader's own position.
 std::string reader_message(const ser_error &e) {
@@ -156,26 +144,6 @@ private:
     return in_.substr(from, pos_ - from);
   }
 
-  uint32_t hex4() {
-    uint32_t cp = 0;
-    for (int i = 0; i < 4; ++i) {
-      need_more();
-      char c = cur();
-      uint32_t d;
-      if (c >= '0' && c <= '9')
-        d = static_cast<uint32_t>(c - '0');
-      else if (c >= 'a' && c <= 'f')
-        d = static_cast<uint32_t>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F')
-        d = static_cast<uint32_t>(c - 'A' + 10);
-      else
-        fail("Invalid codepoint");
-      cp = cp * 16 + d;
-      advance();
-    }
-    return cp;
-  }
-
   // A quoted string at the opening quote, escapes resolved, appended to
   // the pool; returns its offset.
   uint32_t read_quoted() {
@@ -190,47 +158,26 @@ private:
         advance();
         return offset;
       }
+      advance();
       if (c != '\\') {
         out.push_back(c);
-        advance();
         continue;
       }
-      advance();
-      need_more();
-      char e = cur();
-      switch (e) {
-      case '\\': case '/': case '"': case '\'':
-        out.push_back(e);
-        break;
-      case 'b': out.push_back('\b'); break;
-      case 'f': out.push_back('\f'); break;
-      case 'n': out.push_back('\n'); break;
-      case 'r': out.push_back('\r'); break;
-      case 't': out.push_back('\t'); break;
-      case 'u': {
+      const char *q = in_.data() + pos_;
+      text_scan::escape_error e =
+          text_scan::unescape(q, in_.data() + in_.size(), out, text_scan::path_name_escapes);
+      for (std::size_t n = static_cast<std::size_t>(q - (in_.data() + pos_)); n > 0; --n)
         advance();
-        uint32_t cp = hex4();
-        if (cp >= 0xD800 && cp <= 0xDBFF) {
-          need_more();
-          if (cur() != '\\')
-            fail("Invalid codepoint");
-          advance();
-          need_more();
-          if (cur() != 'u')
-            fail("Invalid codepoint");
-          advance();
-          uint32_t low = hex4();
-          if (low < 0xDC00 || low > 0xDFFF)
-            fail("Invalid codepoint");
-          cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-        }
-        append_utf8(cp, out);
-        continue; // hex4 has moved past the digits
-      }
-      default:
+      switch (e) {
+      case text_scan::escape_error::none:
+        break;
+      case text_scan::escape_error::end_of_text:
+        fail(syntax_error);
+      case text_scan::escape_error::unknown_escape:
         fail("Illegal escaped character");
+      default:
+        fail("Invalid codepoint");
       }
-      advance();
     }
   }
 
@@ -462,7 +409,7 @@ private:
 
   int64_t bound(std::string_view text) {
     int64_t value = 0;
-    if (!to_integer(text, value))
+    if (!text_scan::path_index(text, value))
       fail(invalid_number);
     return value;
   }

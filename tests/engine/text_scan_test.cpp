@@ -86,3 +86,46 @@ TEST(TextScan, IntegerForms) {
     }
   }
 }
+
+// The JSONPath integers side by side: to_number's argument, the bracket
+// index and slice bound (octal after a leading zero, as the library reads
+// them), and a member name that selects an array element (decimal only).
+TEST(TextScan, JsonPathIntegerForms) {
+  const struct {
+    const char *text;
+    bool integer, index, name;
+    int64_t value; // as index or name, where that reads it
+  } cases[] = {
+      {"0", true, true, true, 0},
+      {"12", true, true, true, 12},
+      {"-3", true, true, true, -3},
+      {"010", true, true, false, 8},
+      {"08", false, false, false, 0},
+      {"-0", true, true, true, 0},
+      {"9223372036854775807", true, true, true, INT64_MAX},
+      {"-9223372036854775808", true, true, true, INT64_MIN},
+      {"9223372036854775808", true, false, false, 0},
+      {"-9223372036854775809", false, false, false, 0},
+      {"18446744073709551615", true, false, false, 0},
+      {"18446744073709551616", false, false, false, 0},
+      {"", false, false, false, 0},
+      {"-", false, false, false, 0},
+      {"1-", false, false, false, 0},
+      {"+1", false, false, false, 0},
+  };
+  for (const auto &c : cases) {
+    bool negative = false;
+    uint64_t magnitude = 0;
+    EXPECT_EQ(path_integer(c.text, negative, magnitude), c.integer) << c.text;
+    int64_t value = 0;
+    EXPECT_EQ(path_index(c.text, value), c.index) << c.text;
+    if (c.index) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
+    value = 0;
+    EXPECT_EQ(path_name_index(c.text, value), c.name) << c.text;
+    if (c.name) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
+  }
+}

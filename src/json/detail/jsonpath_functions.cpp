@@ -10,6 +10,7 @@
 
 #include "json/c_number.h"
 #include "json/detail/jsonpath_regex.h"
+#include "json/detail/text_scan.h"
 
 namespace tovrik::jsonpath::detail {
 
@@ -67,9 +68,10 @@ bool less(const json &a, const json &b) {
 }
 
 json text_to_number(std::string_view text) {
-  json result;
-  if (integer_from_text(text, result))
-    return result;
+  bool negative = false;
+  uint64_t magnitude = 0;
+  if (text_scan::path_integer(text, negative, magnitude))
+    return negative ? json(static_cast<int64_t>(0 - magnitude)) : json(magnitude);
   std::string copy(text);
   char *end = nullptr;
   double d = strtod_c(copy.c_str(), &end);
@@ -119,30 +121,6 @@ json tokenize(const json &text, const json &pattern) {
 }
 
 } // namespace
-
-bool integer_from_text(std::string_view text, json &out) {
-  bool negative = !text.empty() && text[0] == '-';
-  if (negative)
-    text.remove_prefix(1);
-  if (text.empty())
-    return false;
-  unsigned base = (text.size() > 1 && text[0] == '0') ? 8 : 10;
-  uint64_t value = 0;
-  for (char c : text) {
-    unsigned digit = static_cast<unsigned>(c - '0');
-    if (digit >= base || value > (UINT64_MAX - digit) / base)
-      return false;
-    value = value * base + digit;
-  }
-  if (!negative) {
-    out = json(value);
-    return true;
-  }
-  if (value > uint64_t(INT64_MAX) + 1)
-    return false;
-  out = json(static_cast<int64_t>(0 - value));
-  return true;
-}
 
 const function_info *find_function(std::string_view name) {
   for (const auto &f : functions)

@@ -38,11 +38,6 @@ bool ordered(op kind, const json &a, const json &b);
 // does not take (the caller decides what a failed call means).
 std::optional<json> call_function(function_id id, const json *const *args);
 
-// Integer text as indices and to_number() read it: an optional '-', then
-// decimal digits, or octal ones after a leading 0. Non-negative values
-// become unsigned integers. False when malformed or beyond 64 bits.
-bool integer_from_text(std::string_view text, json &out);
-
 // Number of code points in UTF-8 text.
 std::size_t count_code_points(std::string_view text) noexcept;
 

@@ -90,4 +90,51 @@ bool pointer_index(std::string_view text, uint64_t &value) noexcept {
   return plain_digits(text, value);
 }
 
+bool path_integer(std::string_view text, bool &negative, uint64_t &magnitude) noexcept {
+  bool minus = !text.empty() && text[0] == '-';
+  if (minus)
+    text.remove_prefix(1);
+  if (text.empty())
+    return false;
+  unsigned base = (text.size() > 1 && text[0] == '0') ? 8 : 10;
+  uint64_t v = 0;
+  for (char c : text) {
+    unsigned digit = static_cast<unsigned>(c - '0');
+    if (digit >= base || v > (UINT64_MAX - digit) / base)
+      return false;
+    v = v * base + digit;
+  }
+  if (minus && v > uint64_t(INT64_MAX) + 1)
+    return false;
+  negative = minus;
+  magnitude = v;
+  return true;
+}
+
+namespace {
+
+// A sign and a magnitude as a signed 64-bit integer, when it fits.
+bool to_int64(bool negative, uint64_t magnitude, int64_t &value) noexcept {
+  if (magnitude > uint64_t(INT64_MAX) + (negative ? 1 : 0))
+    return false;
+  value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+  return true;
+}
+
+} // namespace
+
+bool path_index(std::string_view text, int64_t &value) noexcept {
+  bool negative = false;
+  uint64_t magnitude = 0;
+  return path_integer(text, negative, magnitude) && to_int64(negative, magnitude, value);
+}
+
+bool path_name_index(std::string_view text, int64_t &value) noexcept {
+  bool negative = !text.empty() && text[0] == '-';
+  if (negative)
+    text.remove_prefix(1);
+  uint64_t magnitude = 0;
+  return pointer_index(text, magnitude) && to_int64(negative, magnitude, value);
+}
+
 } // namespace tovrik::text_scan

@@ -81,11 +81,18 @@ bool plain_digits(std::string_view text, uint64_t &value) noexcept;
 // JSON Pointer array index: "0", or digits without a leading zero.
 bool pointer_index(std::string_view text, uint64_t &value) noexcept;
 
-// JSONPath bracket index: (to be added with the JSONPath parser).
+// JSONPath function argument read as an integer (to_number): an optional
+// '-', then decimal digits, or octal ones after a leading 0 ("010" is 8);
+// up to 2^64 - 1, down to -2^63. `magnitude` is the value without its sign.
+bool path_integer(std::string_view text, bool &negative, uint64_t &magnitude) noexcept;
 
-// JSONPath slice bound: (to be added with the JSONPath parser).
+// JSONPath bracket index and slice bound: the same text, in the signed
+// 64-bit range.
+bool path_index(std::string_view text, int64_t &value) noexcept;
 
-// JSONPath function argument read as an integer: (to be added with the
-// JSONPath functions).
+// JSONPath member name that selects an array element (`$.a.2`,
+// `$.a['-1']`): an optional '-', then a pointer index, in the signed 64-bit
+// range. "010" selects nothing.
+bool path_name_index(std::string_view text, int64_t &value) noexcept;
 
 } // namespace tovrik::text_scan
