@@ -11,7 +11,8 @@
 // a control form does it every control period. work() reports failure by
 // throwing; the frame turns any exception into one host error report whose
 // text is the exception's message and a newline. No exception reaches the
-// host.
+// host. What an operation holds between periods it gives back in
+// release() when its note ends.
 #pragma once
 
 #include <cstddef>
@@ -85,6 +86,10 @@ struct Operation : Arguments<Out, In> {
   // Most operations work on the document input 0 names; those that make
   // their document say false.
   static constexpr bool on_document = true;
+  // An operation that holds memory of its own between periods says true
+  // and gives it back in release(), which runs when the note ends.
+  static constexpr bool holds_resources = false;
+  void release() {}
 
   // The host instance's store, found at init, and the slot of the
   // document this opcode works on. The host allocates blocks zero-filled
@@ -120,6 +125,10 @@ template <class Op, Rate R> struct Form : Op {
     this->store = find_store(this->host());
     if (!this->store)
       return report_init_error(this->host(), "no document store");
+    // Registered at every init: the host forgets it once the note ends. A
+    // second registration (after reinit) finds nothing left to release.
+    if constexpr (Op::holds_resources)
+      this->csound->plugin_deinit(this);
     return guarded(
         [this] {
           if constexpr (Op::on_document)
@@ -138,6 +147,10 @@ template <class Op, Rate R> struct Form : Op {
                    [this](const char *m) {
                      return report_perf_error(this->host(), this, m);
                    });
+  }
+  int deinit() {
+    this->release();
+    return OK;
   }
 
 private:

@@ -36,14 +36,39 @@ struct PathQuery : Operation<1, 2> {
   }
 };
 
+// An expression compiled from a text, regular expressions included.
+struct CompiledPath {
+  std::string text;
+  jsonpath::expression expression;
+};
+
 // Every node input 1 selects becomes the value of input 2. The expression
 // is compiled before the document is touched, so a faulty one changes
-// nothing. The control forms take the expression text of each period.
+// nothing. The control forms take the expression text of each period and
+// compile it again only when it changed.
 template <json (*Value)(csnd::Param<3> &)>
 struct PathReplace : Operation<0, 3> {
+  static constexpr bool holds_resources = true;
+  CompiledPath *compiled; // null until the first expression compiled
+
+  const jsonpath::expression &expression(std::string_view text) {
+    if (!compiled || compiled->text != text) {
+      jsonpath::expression made = jsonpath::make_expression(text);
+      if (!compiled)
+        compiled = new CompiledPath();
+      compiled->expression = std::move(made);
+      compiled->text.assign(text);
+    }
+    return compiled->expression;
+  }
   void work() {
-    jsonpath::json_replace(document(), host_text(in().str_data(1)),
-                           Value(in()));
+    json &target = document();
+    const jsonpath::expression &path = expression(host_text(in().str_data(1)));
+    jsonpath::replace(path, target, Value(in()));
+  }
+  void release() {
+    delete compiled;
+    compiled = nullptr;
   }
 };
 

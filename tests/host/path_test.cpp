@@ -126,3 +126,52 @@ TEST(Path, ControlRateReplaceReportsADestroyedDocument) {
   )", 4);
   EXPECT_TRUE(has_perf_error(out, "object has been destroyed")) << out;
 }
+
+// The control form keeps the expression it compiled (a regular expression
+// included) while the text stays the same, and follows a changed text at
+// once, also back to an earlier one.
+TEST(Path, ControlRateReplaceFollowsAChangingText) {
+  Host host;
+  auto out = host.play(R"(
+    ih jsonloads "[\"ab\", \"b\", \"ac\"]"
+    kc timeinstk
+    if kc == 3 then
+      Sp strcpyk "$[1]"
+    else
+      Sp strcpyk "$[?(@ =~ /[av].*/)]"
+    endif
+    Sv sprintfk "v%d", kc
+    jsonpathrplvalk ih, Sp, Sv
+    S1 jsondumpsk ih, 0
+    printf "P%d %s\n", kc, kc, S1
+  )", 3);
+  EXPECT_TRUE(no_error(out)) << out;
+  for (const char *line : {R"(P1 ["v1","b","v1"])", R"(P2 ["v2","b","v2"])",
+                           R"(P3 ["v2","v3","v2"])", R"(P4 ["v4","v4","v4"])"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+}
+
+// A text that does not compile in a later period changes nothing, though
+// an earlier text had compiled.
+TEST(Path, ControlRateReplaceWithAFaultyLaterTextChangesNothing) {
+  Host host;
+  ASSERT_TRUE(host.compile(R"(
+    gih init 0
+    instr 100
+      S1 jsondumps gih, 0
+      printf_i "after %s\n", 1, S1
+    endin
+  )"));
+  auto out = host.play(R"(
+    gih jsonloads "[1, 2]"
+    kc timeinstk
+    Sp strcpyk "$[0]"
+    if kc == 2 then
+      Sp strcpyk "$[?("
+    endif
+    jsonpathrplvalk gih, Sp, "x"
+  )", 2);
+  EXPECT_TRUE(has_perf_error(out, "")) << out;
+  out = host.play("event_i \"i\", 100, 0, 0.01\n", 2);
+  EXPECT_NE(out.find(R"(after ["x",2])"), std::string::npos) << out;
+}
