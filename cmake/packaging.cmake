@@ -4,7 +4,7 @@
 #
 # Both carry the same files in the same layout, so that the links in
 # README.md and in the manual work where they are installed:
-#   <plugin>  README.md  LICENSE  docs/*.md  examples/*  examples/expected/*.txt
+#   <plugin>  README.md  LICENSE  risset.json  docs/*.md  examples/*  examples/expected/*.txt
 #   python/*.py
 # The archive keeps them in one folder named like it; the Debian package
 # puts the plugin into Csound's plugin directory and the rest under
@@ -25,7 +25,14 @@ endif()
 if(WIN32)
   set(TOVRIK_PLATFORM windows-x86_64)
 elseif(APPLE)
-  set(TOVRIK_PLATFORM macos-universal)
+  if("arm64" IN_LIST CMAKE_OSX_ARCHITECTURES AND "x86_64" IN_LIST CMAKE_OSX_ARCHITECTURES)
+    set(TOVRIK_PLATFORM macos-universal)
+  elseif(CMAKE_OSX_ARCHITECTURES)
+    list(JOIN CMAKE_OSX_ARCHITECTURES "-" architectures)
+    set(TOVRIK_PLATFORM macos-${architectures})
+  else()
+    set(TOVRIK_PLATFORM macos-${CMAKE_SYSTEM_PROCESSOR})
+  endif()
 else()
   set(TOVRIK_PLATFORM linux-${CMAKE_SYSTEM_PROCESSOR})
 endif()
@@ -38,7 +45,7 @@ file(GLOB tovrik_python CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/python/*.py)
 
 # Installs the documents and examples below `dir`, for `component`.
 function(tovrik_install_documents dir component)
-  install(FILES README.md LICENSE DESTINATION "${dir}"
+  install(FILES README.md LICENSE risset.json DESTINATION "${dir}"
           COMPONENT ${component} EXCLUDE_FROM_ALL)
   install(FILES ${tovrik_manual} DESTINATION "${dir}/docs"
           COMPONENT ${component} EXCLUDE_FROM_ALL)

@@ -10,6 +10,11 @@
 set(CMAKE_CXX_VISIBILITY_PRESET hidden)
 set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 
+if(MINGW)
+  # Static libraries first (PCRE2's), so the DLL needs no other DLL.
+  set(CMAKE_FIND_LIBRARY_SUFFIXES .a .dll.a .lib)
+endif()
+
 set(TOVRIK_EXPORTS csoundModuleCreate csoundModuleInit csoundModuleDestroy)
 
 # Call after the plugin target exists.

@@ -279,6 +279,11 @@ void write_in_place(HANDLE file, DWORD type, std::string_view text) {
     cannot_write();
 }
 
+bool file_exists_windows(const std::string &path) {
+  std::wstring wide;
+  return widen(path, wide) && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 void save_file_windows(const std::string &path, std::string_view text) {
   std::wstring target;
   if (!widen(path, target))
@@ -337,7 +342,13 @@ std::string read_file(const std::string &path) {
 #endif
 }
 
-bool file_exists(const std::string &path) { return file_exists_posix(path); }
+bool file_exists(const std::string &path) {
+#ifdef _WIN32
+  return file_exists_windows(path);
+#else
+  return file_exists_posix(path);
+#endif
+}
 
 void save_file(const std::string &path, std::string_view text) {
   if (path.empty())

@@ -17,6 +17,7 @@
 #endif
 
 namespace fs = std::filesystem;
+using tovrik::file_exists;
 using tovrik::read_file;
 using tovrik::save_file;
 
@@ -74,6 +75,13 @@ TEST_F(Files, SaveCreatesThenReplacesWithNothingLeftBeside) {
 TEST_F(Files, ReadingWhatCannotBeReadGivesNothing) {
   EXPECT_EQ(read_file(path("missing.json")), "");
   EXPECT_EQ(read_file(dir_.u8string()), "");
+}
+
+TEST_F(Files, ExistsForFilesAndFolders) {
+  save_file(path("d\xC3\xA9j\xC3\xA0.json"), "1");
+  EXPECT_TRUE(file_exists(path("d\xC3\xA9j\xC3\xA0.json")));
+  EXPECT_TRUE(file_exists(dir_.u8string()));
+  EXPECT_FALSE(file_exists(path("missing.json")));
 }
 
 TEST_F(Files, FailedSavesLeaveEverythingAsItWas) {
