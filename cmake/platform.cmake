@@ -10,9 +10,12 @@
 set(CMAKE_CXX_VISIBILITY_PRESET hidden)
 set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 
+# Static libraries first (PCRE2's): the Windows and macOS plugins then need
+# no library that a user's system lacks (Homebrew's, MinGW's).
 if(MINGW)
-  # Static libraries first (PCRE2's), so the DLL needs no other DLL.
   set(CMAKE_FIND_LIBRARY_SUFFIXES .a .dll.a .lib)
+elseif(APPLE)
+  set(CMAKE_FIND_LIBRARY_SUFFIXES .a .tbd .dylib)
 endif()
 
 set(TOVRIK_EXPORTS csoundModuleCreate csoundModuleInit csoundModuleDestroy)
