@@ -449,7 +449,10 @@ private:
     case op::regex: {
       operand l = eval(nd.lhs, current);
       const json &s = l.get();
-      return owned(json(s.is_string() && prog_.regexes[nd.a]->search(s.string_view())));
+      // Like ordering, a match on anything but a string is null.
+      if (!s.is_string())
+        return operand{};
+      return owned(json(prog_.regexes[nd.a]->search(s.string_view())));
     }
     default:
       break;

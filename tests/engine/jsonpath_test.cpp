@@ -174,10 +174,12 @@ TEST(JsonPath, SelectorsAfterOperands) {
   run(std::begin(cases), std::end(cases));
 }
 
-// Ordering between values that are not two numbers or two strings is
-// neither true nor false: null.
-TEST(JsonPath, OrderingOfUnlikeValuesIsNull) {
+// Ordering between values that are not two numbers or two strings, and a
+// match on anything but a string, are neither true nor false: null.
+TEST(JsonPath, OrderingAndMatchOfUnlikeValuesAreNull) {
   const Case cases[] = {
+      {R"([2, "x", "y"])", "$[?((@ =~ /x/) == null)]", "[2]"},
+      {R"([2, "x", "y"])", "$[?((@ =~ /x/) == false)]", R"(["y"])"},
       {R"([2, "x", [1]])", "$[?((@ > 1) == null)]", R"(["x",[1]])"},
       {R"([2, "x", [1]])", "$[?((@ > 1) == false)]", "[]"},
       {R"([2, "x", [1]])", "$[?(!(@ >= 'a'))]", "[2,[1]]"},
