@@ -14,8 +14,6 @@ namespace tovrik {
 
 // ---- JSON to host values ----
 
-// A string's bytes, anything else its compact text.
-std::string json_to_text(const json &value);
 // Integers and doubles; strings as strtod reads them in the "C" locale.
 // "Not a double", "Convert string to double failed".
 MYFLT json_to_number(const json &value);
@@ -33,7 +31,8 @@ struct TextOutputCache {
 // length without the terminator. The previous block is released or reused.
 void write_text_output(CSOUND *host, STRINGDAT &out, std::string_view text,
                        TextOutputCache *cache = nullptr);
-// write_text_output of json_to_text(value), without copying a string's bytes.
+// write_text_output of the value's text: a string's own bytes (not copied),
+// anything else its compact text.
 void write_value_output(Store &store, STRINGDAT &out, const json &value,
                         TextOutputCache *cache = nullptr);
 // Stores the text into one member of a string array; size is length + 1.

@@ -74,8 +74,6 @@ void require_array(const json &value) {
     throw conv_error("Cannot convert to vector");
 }
 
-std::string json_to_text(const json &value) { return as_string(value); }
-
 MYFLT json_to_number(const json &value) { return as_double(value); }
 
 void write_text_output(CSOUND *host, STRINGDAT &out, std::string_view text,

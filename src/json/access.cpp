@@ -3,15 +3,8 @@
 #include <cstring>
 
 #include "json/c_number.h"
-#include "json/writer.h"
 
 namespace tovrik {
-
-std::string as_string(const json &value) {
-  if (value.is_string())
-    return std::string(value.string_view());
-  return to_compact(value);
-}
 
 double as_double(const json &value) {
   if (value.is_number())
@@ -36,26 +29,6 @@ double as_double(const json &value) {
     throw json_runtime_error<std::invalid_argument>(
         "Convert string to double failed");
   return d;
-}
-
-std::vector<std::string> as_string_vector(const json &value) {
-  if (!value.is_array())
-    throw conv_error("Cannot convert to vector");
-  std::vector<std::string> texts;
-  texts.reserve(value.size());
-  for (const json *e = value.array_begin(); e != value.array_end(); ++e)
-    texts.push_back(as_string(*e));
-  return texts;
-}
-
-std::vector<std::string> object_keys(const json &value) {
-  if (!value.is_object())
-    throw conv_error("Cannot convert to map");
-  std::vector<std::string> keys;
-  keys.reserve(value.size());
-  for (const json_member *m = value.object_begin(); m != value.object_end(); ++m)
-    keys.emplace_back(m->key());
-  return keys;
 }
 
 const json &at_key(const json &value, std::string_view key) {

@@ -3,23 +3,16 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "json/errors.h"
 #include "json/value.h"
 
 namespace tovrik {
 
-// A string's bytes; anything else its compact text.
-std::string as_string(const json &value);
 // Integers and doubles; strings read as strtod reads them in the "C" locale.
 // "Not a double" / "Convert string to double failed"
 // (json_runtime_error<std::invalid_argument>).
 double as_double(const json &value);
-// as_string of every element; conv_error "Cannot convert to vector".
-std::vector<std::string> as_string_vector(const json &value);
-// The member keys in order; conv_error "Cannot convert to map".
-std::vector<std::string> object_keys(const json &value);
 
 // Member by key: not_an_object, key_not_found.
 const json &at_key(const json &value, std::string_view key);

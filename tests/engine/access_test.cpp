@@ -57,8 +57,6 @@ TEST(Access, ErrorKinds) {
   EXPECT_THROW(at_key(a, "k"), not_an_object);
   EXPECT_THROW(at_key(o, "k"), key_not_found);
   EXPECT_THROW(as_double(a), std::invalid_argument);
-  EXPECT_THROW(as_string_vector(o), conv_error);
-  EXPECT_THROW(object_keys(a), conv_error);
   EXPECT_THROW(merge(a, o), std::domain_error);
 }
 

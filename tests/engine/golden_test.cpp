@@ -1,6 +1,8 @@
 // Runs the golden rows in tests/data/golden against the engine: every row
 // of parse, parse-generated, encode, corpus, members and jsonpath must give
-// exactly what it pins.
+// exactly what it pins. The conversions into host values (as_string,
+// as_vector, keys) are checked where the opcodes make them, in
+// tests/host/golden_conversions_test.cpp.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,64 +14,17 @@
 #include "json/jsonpath.h"
 #include "json/reader.h"
 #include "json/writer.h"
+#include "support/golden_rows.h"
 #include "support/sha256.h"
 #include "support/test_data.h"
 
 using namespace tovrik;
+using test::has;
+using test::label;
+using test::read_rows;
+using test::text_of;
 
 namespace {
-
-std::vector<json> read_rows(const std::string &name) {
-  std::string text = test::read_file(test::data_path("golden/" + name));
-  std::vector<json> rows;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos)
-      end = text.size();
-    if (end > start)
-      rows.push_back(parse(std::string_view(text).substr(start, end - start)));
-    start = end + 1;
-  }
-  return rows;
-}
-
-std::string text_of(const json &row, const char *name) {
-  const json *v = row.find(name);
-  return v ? as_string(*v) : std::string();
-}
-
-bool has(const json &row, const std::string &name) {
-  return row.find(name) != nullptr;
-}
-
-// Texts that are not valid UTF-8 are given as base64.
-std::string from_base64(const std::string &text) {
-  auto value = [](char c) -> int {
-    if (c >= 'A' && c <= 'Z')
-      return c - 'A';
-    if (c >= 'a' && c <= 'z')
-      return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-      return c - '0' + 52;
-    return c == '+' ? 62 : c == '/' ? 63 : -1;
-  };
-  std::string bytes;
-  uint32_t bits = 0;
-  int count = 0;
-  for (char c : text) {
-    int v = value(c);
-    if (v < 0)
-      continue; // padding
-    bits = (bits << 6) | uint32_t(v);
-    count += 6;
-    if (count >= 8) {
-      count -= 8;
-      bytes.push_back(static_cast<char>((bits >> count) & 0xFF));
-    }
-  }
-  return bytes;
-}
 
 // A row of members.jsonl or jsonpath.jsonl pins an error or a result.
 bool expect_outcome(const json &row, const std::string &failure,
@@ -84,14 +39,6 @@ bool expect_outcome(const json &row, const std::string &failure,
 // The rows of a test that have failed so far: only failures are recorded.
 int failures_so_far() {
   return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
-}
-
-// What a row names the row by in a failure message.
-std::string label(const std::string &file, std::size_t index, const json &row) {
-  std::string what = has(row, "file") ? text_of(row, "file") : to_compact(row);
-  if (what.size() > 160)
-    what = what.substr(0, 160) + "...";
-  return file + " row " + std::to_string(index + 1) + ": " + what;
 }
 
 // A long text field is given as its digest and length.
@@ -138,7 +85,6 @@ void check_document(const json &row, const json &doc, const std::string &where) 
   if (has(row, "size")) {
     EXPECT_EQ(doc.size(), row.find("size")->number_value()) << where;
   }
-  expect_text(row, "as_string", as_string(doc), where);
   if (const json *d = row.find("as_double")) {
     if (d->is_string()) {
       EXPECT_FALSE(std::isfinite(as_double(doc))) << where;
@@ -148,18 +94,6 @@ void check_document(const json &row, const json &doc, const std::string &where) 
   }
   if (has(row, "as_double_error")) {
     EXPECT_EQ(error_of([&] { as_double(doc); }), text_of(row, "as_double_error")) << where;
-  }
-  if (const json *v = row.find("as_vector")) {
-    EXPECT_EQ(as_string_vector(doc), as_string_vector(*v)) << where;
-  }
-  if (has(row, "as_vector_error")) {
-    EXPECT_EQ(error_of([&] { as_string_vector(doc); }), text_of(row, "as_vector_error")) << where;
-  }
-  if (const json *k = row.find("keys")) {
-    EXPECT_EQ(object_keys(doc), as_string_vector(*k)) << where;
-  }
-  if (has(row, "keys_error")) {
-    EXPECT_EQ(error_of([&] { object_keys(doc); }), text_of(row, "keys_error")) << where;
   }
 }
 
@@ -171,10 +105,7 @@ void run_document_rows(const std::string &file) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const json &row = rows[i];
     std::string where = label(file, i, row);
-    std::string input =
-        has(row, "text")          ? text_of(row, "text")
-        : has(row, "text_base64") ? from_base64(text_of(row, "text_base64"))
-                                  : test::read_file(test::data_path(text_of(row, "file")));
+    std::string input = test::row_input(row);
     int failures = failures_so_far();
     struct count_pass {
       int failures;

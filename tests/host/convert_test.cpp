@@ -8,10 +8,12 @@
 #include "convert/convert.h"
 #include "convert/to_documents.h"
 #include "support/host.h"
+#include "support/host_records.h"
 #include "json/errors.h"
 
 using tovrik::json;
 using tovrik::TextOutputCache;
+using tovrik::test::fresh_array;
 
 namespace {
 
@@ -19,15 +21,6 @@ json array_of(std::initializer_list<json> elements) {
   json a = json::make_array();
   for (const auto &e : elements)
     a.push_back(e);
-  return a;
-}
-
-// An output array as the host hands it over before first use, with the
-// member size already known (these records have no host type).
-template <class Member> ARRAYDAT fresh_array() {
-  ARRAYDAT a;
-  std::memset(&a, 0, sizeof a);
-  a.arrayMemberSize = sizeof(Member);
   return a;
 }
 

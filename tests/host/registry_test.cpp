@@ -16,7 +16,6 @@
 #include <csdl.h>
 
 #include "support/host.h"
-#include "support/test_data.h"
 
 namespace {
 
@@ -214,9 +213,9 @@ std::vector<std::string> disagreements(
 }
 
 TEST(Registry, ReferenceTablesListWhatIsRegistered) {
-  for (const char *file : {"../../README.md", "../../docs/index.md"}) {
+  for (const char *file : {"/README.md", "/docs/index.md"}) {
     const auto documented =
-        documented_opcodes(tovrik::test::data_path(file));
+        documented_opcodes(std::string(TOVRIK_SOURCE_DIR) + file);
     ASSERT_FALSE(documented.empty()) << file;
     EXPECT_EQ(disagreements(documented), std::vector<std::string>()) << file;
   }
