@@ -89,7 +89,8 @@ TEST(TextScan, IntegerForms) {
 
 // The JSONPath integers side by side: to_number's argument, the bracket
 // index and slice bound (octal after a leading zero, as the library reads
-// them), and a member name that selects an array element (decimal only).
+// them: docs/compatibility.md), and a member name that selects an array
+// element (decimal only).
 TEST(TextScan, JsonPathIntegerForms) {
   const struct {
     const char *text;
