@@ -90,6 +90,9 @@ struct Operation : Arguments<Out, In> {
   // and gives it back in release(), which runs when the note ends.
   static constexpr bool holds_resources = false;
   void release() {}
+  // A control form whose outputs are arrays works once at init too; one
+  // that says true here does so whatever its outputs.
+  static constexpr bool works_at_init = false;
 
   // The host instance's store, found at init, and the slot of the
   // document this opcode works on. The host allocates blocks zero-filled
@@ -99,8 +102,23 @@ struct Operation : Arguments<Out, In> {
 
   CSOUND *host() { return host_of(this->csound); }
 
+  // Init-time set-up of an operation's own, run after the document is
+  // resolved and before any work.
+  void prepare() {}
+
   // Resolves the handle in input `n` into the session field.
   void resolve(int n = 0) { session = &store->resolve(this->in()[n]); }
+  // The same for an operation that never stops the note: a handle that
+  // names no live document leaves the session null.
+  void resolve_quietly(int n = 0) {
+    try {
+      resolve(n);
+    } catch (const std::exception &) {
+      session = nullptr;
+    }
+  }
+  // True while the resolved document is there to use.
+  bool document_live() const { return session && session->live; }
 
   // The resolved document, refusing one that was destroyed after init.
   json &document() { return Store::document(*session); }
@@ -131,11 +149,15 @@ template <class Op, Rate R> struct Form : Op {
       this->csound->plugin_deinit(this);
     return guarded(
         [this] {
+          // A block is reused by later notes: nothing of an earlier note's
+          // document is kept.
+          this->session = nullptr;
           if constexpr (Op::on_document)
             this->resolve();
+          this->prepare();
           if constexpr (R == Rate::init)
             this->work();
-          else if constexpr (declares_array(otypes))
+          else if constexpr (declares_array(otypes) || Op::works_at_init)
             fill_once();
         },
         [this](const char *m) { return report_init_error(this->host(), m); });

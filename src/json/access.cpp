@@ -7,10 +7,22 @@
 namespace tovrik {
 
 double as_double(const json &value) {
-  if (value.is_number())
-    return value.number_value();
+  double d;
+  if (read_double(value, d))
+    return d;
   if (!value.is_string())
     throw json_runtime_error<std::invalid_argument>("Not a double");
+  throw json_runtime_error<std::invalid_argument>(
+      "Convert string to double failed");
+}
+
+bool read_double(const json &value, double &out) noexcept {
+  if (value.is_number()) {
+    out = value.number_value();
+    return true;
+  }
+  if (!value.is_string())
+    return false;
   // Read as C text: reading stops at a NUL byte like at any other byte
   // that cannot continue the number.
   // A long string's block ends in a NUL already; a short one is copied to
@@ -26,9 +38,9 @@ double as_double(const json &value) {
   char *end = nullptr;
   double d = strtod_c(text, &end);
   if (end == text)
-    throw json_runtime_error<std::invalid_argument>(
-        "Convert string to double failed");
-  return d;
+    return false;
+  out = d;
+  return true;
 }
 
 const json &at_key(const json &value, std::string_view key) {

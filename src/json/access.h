@@ -13,6 +13,9 @@ namespace tovrik {
 // "Not a double" / "Convert string to double failed"
 // (json_runtime_error<std::invalid_argument>).
 double as_double(const json &value);
+// as_double without an exception: false where as_double would throw, `out`
+// then untouched.
+bool read_double(const json &value, double &out) noexcept;
 
 // Member by key: not_an_object, key_not_found.
 const json &at_key(const json &value, std::string_view key);

@@ -4,6 +4,7 @@
 
 #include "convert/document_text.h"
 #include "frame/frame.h"
+#include "frame/last_text.h"
 #include "json/access.h"
 #include "json/files.h"
 #include "json/reader.h"
@@ -97,6 +98,70 @@ struct LoadFile : Operation<1, 1> {
   }
 };
 
+// jsonloadsk: parses a text into an existing document at control rate,
+// for JSON that arrives every period (OSC, a network channel). Only a text
+// that differs from the last one is parsed; the handle stays the same.
+// Output 0 is 1 in a period that parsed a new text into the document, 0
+// when the text was unchanged, -1 when a new text was refused (the
+// document then kept as it was); output 1 holds the reason of the last
+// refusal, "" once a text parses. Nothing stops the note. The text is
+// parsed into a second document of the opcode's own, which then takes the
+// place of the old one, so the two take turns and their memory is reused.
+struct ParseText : Operation<2, 2> {
+  static constexpr Types control_types{"kS", "iS"};
+  static constexpr bool on_document = false;
+  static constexpr bool works_at_init = true;
+  static constexpr bool holds_resources = true;
+  tovrik::document spare;
+  LastText last;
+  TextOutputCache reason;
+
+  void prepare() {
+    last.forget();
+    try {
+      resolve();
+    } catch (const std::exception &e) {
+      session = nullptr;
+      refuse(e.what()); // kept in output 1 for the rest of the note
+    }
+  }
+  void work() {
+    const std::string_view text = host_text(in().str_data(1));
+    if (last.same(text)) {
+      out()[0] = 0;
+      return;
+    }
+    last.remember(text);
+    if (!session) {
+      out()[0] = -1;
+      return;
+    }
+    if (!session->live) {
+      refuse("object has been destroyed");
+      return;
+    }
+    try {
+      spare.assign(json()); // the old values go back to the spare's memory
+      spare.assign(parse(text, spare.memory()));
+    } catch (const std::exception &e) {
+      spare.assign(json());
+      refuse(e.what());
+      return;
+    }
+    session->document.swap(spare);
+    out()[0] = 1;
+    write_text_output(host(), out().str_data(1), "", &reason);
+  }
+  void refuse(const char *why) {
+    out()[0] = -1;
+    write_text_output(host(), out().str_data(1), why, &reason);
+  }
+  void release() {
+    spare.clear();
+    last.release();
+  }
+};
+
 // jsondump: replaces the file only once the whole text is written.
 struct DumpFile : Operation<0, 3> {
   static constexpr Types init_types{"", "iSp"};
@@ -141,6 +206,7 @@ void register_documents(csnd::Csound *cs) {
   row<LoadFile, Rate::init>(cs, "jsonload");
   row<DumpFile, Rate::init>(cs, "jsondump");
   row<MergeDocuments, Rate::init>(cs, "jsonmerge");
+  row<ParseText, Rate::control>(cs, "jsonloadsk");
 }
 
 } // namespace tovrik

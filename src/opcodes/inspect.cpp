@@ -33,9 +33,11 @@ const char *type_name(int code) {
   return code >= 0 && code <= 5 ? names[code] : "unknown";
 }
 
-// jsontype: 0 null, 1 string, 2 number, 3 boolean, 4 array, 5 object.
+// jsontype, jsontypek: 0 null, 1 string, 2 number, 3 boolean, 4 array,
+// 5 object.
 struct TypeCode : Operation<1, 1> {
   static constexpr Types init_types{"i", "i"};
+  static constexpr Types control_types{"k", "i"};
   void work() { out()[0] = type_code(document()); }
 };
 
@@ -74,6 +76,7 @@ void register_inspect(csnd::Csound *cs) {
   row<Keys, Rate::control>(cs, "jsonkeysk");
   row<Size, Rate::init>(cs, "jsonsize");
   row<Size, Rate::control>(cs, "jsonsizek");
+  row<TypeCode, Rate::control>(cs, "jsontypek");
 }
 
 } // namespace tovrik

@@ -2,6 +2,7 @@
 
 #include "convert/to_documents.h"
 #include "frame/frame.h"
+#include "json/access.h"
 #include "json/pointer.h"
 #include "opcodes/pointer_input.h"
 
@@ -71,6 +72,94 @@ struct PointerHas : PointerRead {
   }
 };
 
+// jsonptrfollowk: a control-rate read that never stops the note. Output 0
+// takes the value when the pointer names one of a kind it converts to;
+// otherwise it keeps what it held (or takes the default given as input 2),
+// and output 1 says which: 1 for a value read this period, else 0. A
+// handle that names no live document at init, a document destroyed later,
+// a malformed pointer or a missing member all just give 0. The first read
+// is made at init.
+template <std::size_t In> struct Follow : Operation<2, In> {
+  static constexpr bool on_document = false;
+  static constexpr bool works_at_init = true;
+
+  // The document is looked up once, at init.
+  void prepare() { this->resolve_quietly(); }
+
+  // The value the pointer names now, or null.
+  const json *followed() {
+    if (!this->document_live())
+      return nullptr;
+    jsonpointer::errc code;
+    return jsonpointer::find(Store::document(*this->session),
+                             pointer_input(this->in()), code);
+  }
+  bool has_default() { return In > 2 && this->in_count() > 2; }
+  void found(bool yes) { this->out()[1] = yes ? 1 : 0; }
+};
+
+// The number form: numbers, and strings that start with one.
+struct FollowNumber : Follow<3> {
+  static constexpr Types control_types{"kk", "iSO"};
+  void work() {
+    const json *value = followed();
+    double number;
+    const bool read = value && read_double(*value, number);
+    if (read)
+      out()[0] = number;
+    else if (has_default())
+      out()[0] = in()[2];
+    found(read);
+  }
+};
+
+// The text forms: any value, as jsonptrval gives it; with a default or
+// keeping the previous text.
+template <std::size_t In> struct FollowTextOf : Follow<In> {
+  TextOutputCache text;
+  void work() {
+    const json *value = this->followed();
+    STRINGDAT &out = this->out().str_data(0);
+    if (value)
+      write_value_output(*this->store, out, *value, &text);
+    else if (this->has_default())
+      write_text_output(this->host(), out, host_text(this->in().str_data(2)),
+                        &text);
+    this->found(value != nullptr);
+  }
+};
+struct FollowText : FollowTextOf<2> {
+  static constexpr Types control_types{"Sk", "iS"};
+};
+struct FollowTextOrDefault : FollowTextOf<3> {
+  static constexpr Types control_types{"Sk", "iSS"};
+};
+
+// The array forms: an array value; anything else keeps the previous array
+// (one never filled is sized to no members).
+template <void (*Fill)(Store &, const json &, ARRAYDAT &)>
+struct FollowArray : Follow<2> {
+  void work() {
+    const json *value = followed();
+    ARRAYDAT &array = array_arg(out()(0));
+    const bool read = value && value->is_array();
+    if (read)
+      Fill(*store, *value, array);
+    else if (!array.sizes)
+      prepare_output_array(host(), array, 0);
+    found(read);
+  }
+};
+void fill_numbers(Store &store, const json &value, ARRAYDAT &out) {
+  json_to_number_array(store.host(), value, out);
+}
+struct FollowNumbers : FollowArray<fill_numbers> {
+  static constexpr Types control_types{"k[]k", "iS"};
+};
+struct FollowTexts : FollowArray<json_to_text_array> {
+  static constexpr Types control_types{"S[]k", "iS"};
+};
+
 } // namespace
 
 void register_pointer_read(csnd::Csound *cs) {
@@ -98,6 +187,12 @@ void register_pointer_read(csnd::Csound *cs) {
   row<PointerTexts, Rate::control>(cs, "jsonptrvalk.Sa");
   row<PointerNumber, Rate::control>(cs, "jsonptrvalk.k");
   row<PointerNumbers, Rate::control>(cs, "jsonptrvalk.ka");
+
+  row<FollowNumber, Rate::control>(cs, "jsonptrfollowk.k");
+  row<FollowText, Rate::control>(cs, "jsonptrfollowk.S");
+  row<FollowTextOrDefault, Rate::control>(cs, "jsonptrfollowk.SS");
+  row<FollowNumbers, Rate::control>(cs, "jsonptrfollowk.ka");
+  row<FollowTexts, Rate::control>(cs, "jsonptrfollowk.Sa");
 }
 
 } // namespace tovrik

@@ -108,7 +108,8 @@ TEST(Inspect, KeysEveryPeriodOfNonObjectFailsInPerformance) {
 
 TEST(Inspect, ControlRateFormsOfDestroyedDocument) {
   Host host;
-  for (const char *line : {"ks jsonsizek ih", "Sk[] jsonkeysk ih"}) {
+  for (const char *line :
+       {"ks jsonsizek ih", "Sk[] jsonkeysk ih", "kt jsontypek ih"}) {
     auto out =
         host.play(std::string("ih jsoninit\n") + line + "\njsondestroy ih\n");
     EXPECT_TRUE(has_perf_error(out, "object has been destroyed")) << out;
@@ -119,7 +120,7 @@ TEST(Inspect, HandleErrors) {
   Host host;
   for (const char *opcode :
        {"i1 jsontype", "S1 jsontype", "i1 jsonsize", "k1 jsonsizek",
-        "S1[] jsonkeys", "S1[] jsonkeysk"}) {
+        "S1[] jsonkeys", "S1[] jsonkeysk", "k1 jsontypek"}) {
     auto out = host.play(std::string(opcode) + " 77\n");
     EXPECT_TRUE(has_init_error(out, "cannot obtain data from handle"))
         << opcode << ": " << out;
