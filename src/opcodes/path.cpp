@@ -4,6 +4,7 @@
 
 #include "convert/convert.h"
 #include "frame/frame.h"
+#include "frame/last_text.h"
 #include "json/jsonpath.h"
 
 namespace tovrik {
@@ -40,6 +41,45 @@ struct PathQuery : Operation<1, 2> {
 struct CompiledPath {
   std::string text;
   jsonpath::expression expression;
+};
+
+// jsonpathk: the query of jsonpath every control period, its results put
+// into an existing document (input 2) instead of a new one each time; gives
+// how many values were selected. The compiled expression is kept while the
+// expression text stays the same. The results are made in a second
+// document of the opcode's own, which then changes places with the result
+// document, so a failing query leaves it as it was and memory is reused.
+struct PathQueryInto : Operation<1, 3> {
+  static constexpr Types control_types{"k", "iSi"};
+  static constexpr bool holds_resources = true;
+  JsonSession *result;
+  jsonpath::expression compiled;
+  LastText path;
+  tovrik::document spare;
+
+  void prepare() {
+    result = &store->resolve(in()[2]);
+    path.forget();
+  }
+  void work() {
+    const std::string_view text = host_text(in().str_data(1));
+    if (!path.same(text)) {
+      path.forget();
+      compiled = jsonpath::make_expression(text);
+      path.remember(text);
+    }
+    const json &source = document();
+    Store::document(*result); // refuses a result document destroyed since
+    spare.assign(json());
+    spare.assign(jsonpath::evaluate(compiled, source, spare.memory()));
+    result->document.swap(spare);
+    out()[0] = static_cast<MYFLT>(result->document.root().size());
+  }
+  void release() {
+    compiled = jsonpath::expression();
+    path.release();
+    spare.clear();
+  }
 };
 
 // Every node input 1 selects becomes the value of input 2. The expression
@@ -91,6 +131,7 @@ void register_path(csnd::Csound *cs) {
   row<PathReplaceText, Rate::control>(cs, "jsonpathrplvalk.S");
   row<PathReplaceNumber, Rate::init>(cs, "jsonpathrplval.i");
   row<PathReplaceNumber, Rate::control>(cs, "jsonpathrplvalk.i");
+  row<PathQueryInto, Rate::control>(cs, "jsonpathk");
 }
 
 } // namespace tovrik

@@ -175,3 +175,68 @@ TEST(Path, ControlRateReplaceWithAFaultyLaterTextChangesNothing) {
   out = host.play("event_i \"i\", 100, 0, 0.01\n", 2);
   EXPECT_NE(out.find(R"(after ["x",2])"), std::string::npos) << out;
 }
+
+// jsonpathk: the query every period into an existing result document; the
+// expression text may change, the results follow the source.
+TEST(Path, ControlRateQueryIntoAResultDocument) {
+  Host host;
+  auto out = host.play(R"(
+    ih jsonloads {{ {"v": [{"f": 1}, {"f": 2}]} }}
+    ir jsoninit
+    kc timeinstk
+    Spath strcpyk "$.v[*].f"
+    if kc == 2 then
+      jsonptrrplvalk ih, "/v/0/f", 10
+    elseif kc >= 3 then
+      Spath strcpyk "$.v[?(@.f > 5)]"
+    endif
+    kn jsonpathk ih, Spath, ir
+    Sres jsondumpsk ir, 0
+    printf "P%d %d %s\n", kc, kc, kn, Sres
+  )",
+                       3);
+  EXPECT_TRUE(no_error(out)) << out;
+  for (const char *line : {"P1 2 [1,2]\n", "P2 2 [10.0,2]\n",
+                           "P3 1 [{\"f\":10.0}]\n", "P4 1 [{\"f\":10.0}]\n"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << out;
+}
+
+TEST(Path, ControlRateQueryFailures) {
+  struct Case {
+    const char *lines;
+    const char *error;
+  } cases[] = {
+      {"kn jsonpathk ih, \"$.v[\", ir", "Syntax error at line 1 and column 5"},
+      {"kn jsonpathk ih, \"$.v\", ir\njsondestroy ir", "object has been destroyed"},
+      {"kn jsonpathk ih, \"$.v\", ir\njsondestroy ih", "object has been destroyed"},
+  };
+  Host host;
+  for (const auto &c : cases) {
+    auto out = host.play(std::string("ih jsonloads \"{\\\"v\\\": 1}\"\n"
+                                     "ir jsonloads \"[0]\"\n") +
+                         c.lines + "\n");
+    EXPECT_TRUE(has_perf_error(out, c.error)) << c.lines << ": " << out;
+  }
+  auto out = host.play("ih jsoninit\nkn jsonpathk ih, \"$\", 77\n");
+  EXPECT_TRUE(has_init_error(out, "cannot obtain data from handle")) << out;
+}
+
+// A faulty expression in a later period leaves the results of the last
+// good one.
+TEST(Path, ControlRateQueryKeepsResultsOnFailure) {
+  Host host;
+  ASSERT_TRUE(host.compile("gir jsoninit\n"));
+  auto out = host.play(R"(
+    ih jsonloads "[1, 2, 3]"
+    kc timeinstk
+    Spath strcpyk "$[1:]"
+    if kc == 2 then
+      Spath strcpyk "$[?("
+    endif
+    kn jsonpathk ih, Spath, gir
+  )",
+                       2);
+  EXPECT_TRUE(has_perf_error(out, "Syntax error at line 1 and column 5")) << out;
+  out = host.play("S1 jsondumps gir, 0\nchnset S1, \"doc\"\n");
+  EXPECT_EQ(host.text_channel("doc"), "[2,3]");
+}

@@ -80,6 +80,7 @@ const std::vector<Row> expected_rows = {
     {"jsonpathrplvalk.S", "", "iSS", true},
     {"jsonpathrplval.i", "", "iSi", false},
     {"jsonpathrplvalk.i", "", "iSi", true},
+    {"jsonpathk", "k", "iSi", true},
     {"jsonptr", "i", "iS", false},
     {"jsonptrarr", "i[]", "iS", false},
     {"jsonptrval.Sa", "S[]", "iS", false},
