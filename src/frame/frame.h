@@ -3,9 +3,9 @@
 // store and the slot of the opcode's document), its type strings, and the
 // one error convention.
 //
-// An operation derives from Operation<Out, In>, names the type strings of
-// its forms (init_types, and control_types when it also runs every control
-// period) and writes one work(). Form<Operation, Rate> is the opcode the
+// An operation derives from Operation<Out, In>, gives the table rows of its
+// forms (init_types, and control_types when it also runs every control
+// period: type strings and names) and writes one work(). Form<Operation, Rate> is the opcode the
 // host runs: at init it resolves the document of input 0 (unless the
 // operation makes its document), then an init form does the work once and
 // a control form does it every control period. work() reports failure by
@@ -19,6 +19,7 @@
 #include <exception>
 #include <mutex>
 #include <string>
+#include <type_traits>
 
 #include "host/host.h"
 #include "store/session.h"
@@ -54,11 +55,14 @@ bool note_is_off(const OPDS *block);
 
 enum class Rate { init, control };
 
-// The output and input type strings of one form, as the host's opcode
-// table reads them.
+// One form's row of the host's opcode table: its output and input type
+// strings and the name it is registered under, with a second name where
+// the same form answers to two.
 struct Types {
   const char *out;
   const char *in;
+  const char *name;
+  const char *also = nullptr;
 };
 
 // The arguments a type string declares: one per type letter, "[]" marking
@@ -203,6 +207,16 @@ private:
   }
 };
 
+template <class Op, class = void> struct has_init_form : std::false_type {};
+template <class Op>
+struct has_init_form<Op, std::void_t<decltype(Op::init_types)>>
+    : std::true_type {};
+template <class Op, class = void>
+struct has_control_form : std::false_type {};
+template <class Op>
+struct has_control_form<Op, std::void_t<decltype(Op::control_types)>>
+    : std::true_type {};
+
 // Registers one row of the opcode table: the operation's form at a rate,
 // under a name. The host's answer is not examined (a refused name leaves
 // the others usable).
@@ -210,6 +224,28 @@ template <class Op, Rate R> void row(csnd::Csound *cs, const char *name) {
   csnd::plugin<Form<Op, R>>(cs, name,
                             R == Rate::init ? csnd::thread::i
                                             : csnd::thread::ik);
+}
+
+template <class Op, Rate R> void add_form(csnd::Csound *cs) {
+  constexpr Types types = types_of<Op, R>();
+  static_assert(types.name != nullptr, "every form is registered by name");
+  row<Op, R>(cs, types.name);
+  if (types.also)
+    row<Op, R>(cs, types.also);
+}
+
+// Registers the forms of the operations in the order given: each
+// operation's init form, then its control form. Where two rows share a
+// name before the dot, the host tries them in this order.
+template <class... Ops> void add_operations(csnd::Csound *cs) {
+  auto add = [cs](auto *op) {
+    using Op = std::remove_pointer_t<decltype(op)>;
+    if constexpr (has_init_form<Op>::value)
+      add_form<Op, Rate::init>(cs);
+    if constexpr (has_control_form<Op>::value)
+      add_form<Op, Rate::control>(cs);
+  };
+  (add(static_cast<Ops *>(nullptr)), ...);
 }
 
 } // namespace tovrik

@@ -8,15 +8,15 @@ namespace {
 
 // jsonarrval.S, jsonarrvalk.S: each element's text.
 struct ArrayTexts : Operation<1, 1> {
-  static constexpr Types init_types{"S[]", "i"};
-  static constexpr Types control_types{"S[]", "i"};
+  static constexpr Types init_types{"S[]", "i", "jsonarrval.S"};
+  static constexpr Types control_types{"S[]", "i", "jsonarrvalk.S"};
   void work() { json_to_text_array(*store, document(), array_arg(out()(0))); }
 };
 
 // jsonarrval.i, jsonarrval.k: each element's number.
 struct ArrayNumbers : Operation<1, 1> {
-  static constexpr Types init_types{"i[]", "i"};
-  static constexpr Types control_types{"k[]", "i"};
+  static constexpr Types init_types{"i[]", "i", "jsonarrval.i"};
+  static constexpr Types control_types{"k[]", "i", "jsonarrval.k"};
   void work() {
     json_to_number_array(host(), document(), array_arg(out()(0)));
   }
@@ -24,7 +24,7 @@ struct ArrayNumbers : Operation<1, 1> {
 
 // jsonarr: one new document per element.
 struct ArrayHandles : Operation<1, 1> {
-  static constexpr Types init_types{"i[]", "i"};
+  static constexpr Types init_types{"i[]", "i", "jsonarr"};
   void work() {
     json_to_handle_array(*store, document(), array_arg(out()(0)));
   }
@@ -33,11 +33,7 @@ struct ArrayHandles : Operation<1, 1> {
 } // namespace
 
 void register_arrays(csnd::Csound *cs) {
-  row<ArrayTexts, Rate::init>(cs, "jsonarrval.S");
-  row<ArrayTexts, Rate::control>(cs, "jsonarrvalk.S");
-  row<ArrayNumbers, Rate::init>(cs, "jsonarrval.i");
-  row<ArrayNumbers, Rate::control>(cs, "jsonarrval.k");
-  row<ArrayHandles, Rate::init>(cs, "jsonarr");
+  add_operations<ArrayTexts, ArrayNumbers, ArrayHandles>(cs);
 }
 
 } // namespace tovrik

@@ -14,7 +14,7 @@ namespace {
 
 // jsoninit: a new, empty object document.
 struct NewDocument : Operation<1, 0> {
-  static constexpr Types init_types{"i", ""};
+  static constexpr Types init_types{"i", "", "jsoninit"};
   static constexpr bool on_document = false;
   void work() { session = &store->create(json::make_object(), out()[0]); }
 };
@@ -22,7 +22,7 @@ struct NewDocument : Operation<1, 0> {
 // jsonloads: the slot is made before the parse, so a bad text still leaves
 // the handle written and a live null document.
 struct LoadText : Operation<1, 1> {
-  static constexpr Types init_types{"i", "S"};
+  static constexpr Types init_types{"i", "S", "jsonloads"};
   static constexpr bool on_document = false;
   void work() {
     session = &store->create(json(), out()[0]);
@@ -34,8 +34,8 @@ struct LoadText : Operation<1, 1> {
 // jsondumps, jsondumpsk: the document's text, pretty unless the flag is
 // other than 1.
 struct DumpText : Operation<1, 2> {
-  static constexpr Types init_types{"S", "ip"};
-  static constexpr Types control_types{"S", "ip"};
+  static constexpr Types init_types{"S", "ip", "jsondumps"};
+  static constexpr Types control_types{"S", "ip", "jsondumpsk"};
   TextOutputCache cache;
   void work() {
     write_document_text(*store, out().str_data(0), document(), in()[1], &cache);
@@ -45,7 +45,7 @@ struct DumpText : Operation<1, 2> {
 // jsondestroy: releases the document; the slot stays taken, its handle
 // reports "object has been destroyed" from then on.
 struct DestroyDocument : Operation<0, 1> {
-  static constexpr Types init_types{"", "i"};
+  static constexpr Types init_types{"", "i", "jsondestroy"};
   void work() { Store::release(*session); }
 };
 
@@ -85,7 +85,7 @@ std::string find_input_file(CSOUND *host, const std::string &name) {
 
 // jsonload: the slot is made only once the file has parsed.
 struct LoadFile : Operation<1, 1> {
-  static constexpr Types init_types{"i", "S"};
+  static constexpr Types init_types{"i", "S", "jsonload"};
   static constexpr bool on_document = false;
   void work() {
     const std::string name(host_text(in().str_data(0)));
@@ -108,7 +108,7 @@ struct LoadFile : Operation<1, 1> {
 // parsed into a second document of the opcode's own, which then takes the
 // place of the old one, so the two take turns and their memory is reused.
 struct ParseText : Operation<2, 2> {
-  static constexpr Types control_types{"kS", "iS"};
+  static constexpr Types control_types{"kS", "iS", "jsonloadsk"};
   static constexpr bool on_document = false;
   static constexpr bool works_at_init = true;
   static constexpr bool holds_resources = true;
@@ -164,7 +164,7 @@ struct ParseText : Operation<2, 2> {
 
 // jsondump: replaces the file only once the whole text is written.
 struct DumpFile : Operation<0, 3> {
-  static constexpr Types init_types{"", "iSp"};
+  static constexpr Types init_types{"", "iSp", "jsondump"};
   void work() {
     std::string &text = store->scratch_text();
     serialise(document(), in()[2], text);
@@ -176,7 +176,7 @@ struct DumpFile : Operation<0, 3> {
 // jsonmerge: adds the source's members the target lacks; mode 1 also
 // replaces those it has.
 struct MergeDocuments : Operation<0, 3> {
-  static constexpr Types init_types{"", "iio"};
+  static constexpr Types init_types{"", "iio", "jsonmerge"};
   void work() {
     json &target = document();
     const json &source = store->resolve(in()[1]).document.root();
@@ -198,15 +198,14 @@ struct MergeDocuments : Operation<0, 3> {
 } // namespace
 
 void register_documents(csnd::Csound *cs) {
-  row<NewDocument, Rate::init>(cs, "jsoninit");
-  row<LoadText, Rate::init>(cs, "jsonloads");
-  row<DumpText, Rate::init>(cs, "jsondumps");
-  row<DestroyDocument, Rate::init>(cs, "jsondestroy");
-  row<DumpText, Rate::control>(cs, "jsondumpsk");
-  row<LoadFile, Rate::init>(cs, "jsonload");
-  row<DumpFile, Rate::init>(cs, "jsondump");
-  row<MergeDocuments, Rate::init>(cs, "jsonmerge");
-  row<ParseText, Rate::control>(cs, "jsonloadsk");
+  add_operations<NewDocument,
+                 LoadText,
+                 DumpText,
+                 DestroyDocument,
+                 LoadFile,
+                 DumpFile,
+                 MergeDocuments,
+                 ParseText>(cs);
 }
 
 } // namespace tovrik

@@ -47,29 +47,29 @@ json documents_value(Store &store, csnd::Param<3> &in) {
 
 // jsoninsert: a copy of another document (or of this one).
 struct InsertDocument : InsertValue<document_value> {
-  static constexpr Types init_types{"", "iSi"};
+  static constexpr Types init_types{"", "iSi", "jsoninsert"};
 };
 // jsoninsert.a: an array of copies of documents.
 struct InsertDocuments : InsertValue<documents_value> {
-  static constexpr Types init_types{"", "iSi[]"};
+  static constexpr Types init_types{"", "iSi[]", "jsoninsert.a"};
 };
 
 // jsoninsertval / jsoninsertvalk: a string, number, or array of either.
 struct InsertText : InsertValue<text_value> {
-  static constexpr Types init_types{"", "iSS"};
-  static constexpr Types control_types{"", "iSS"};
+  static constexpr Types init_types{"", "iSS", "jsoninsertval.S"};
+  static constexpr Types control_types{"", "iSS", "jsoninsertvalk.S"};
 };
 struct InsertNumber : InsertValue<number_value> {
-  static constexpr Types init_types{"", "iSi"};
-  static constexpr Types control_types{"", "iSk"};
+  static constexpr Types init_types{"", "iSi", "jsoninsertval.i"};
+  static constexpr Types control_types{"", "iSk", "jsoninsertvalk"};
 };
 struct InsertTexts : InsertValue<texts_value> {
-  static constexpr Types init_types{"", "iSS[]"};
-  static constexpr Types control_types{"", "iSS[]"};
+  static constexpr Types init_types{"", "iSS[]", "jsoninsertval.Sa"};
+  static constexpr Types control_types{"", "iSS[]", "jsoninsertvalk.Sa"};
 };
 struct InsertNumbers : InsertValue<numbers_value> {
-  static constexpr Types init_types{"", "iSi[]"};
-  static constexpr Types control_types{"", "iSk[]"};
+  static constexpr Types init_types{"", "iSi[]", "jsoninsertval.ia"};
+  static constexpr Types control_types{"", "iSk[]", "jsoninsertvalk.a"};
 };
 
 // One member per pair of a key array (input 1) and a value array (input 2):
@@ -91,31 +91,25 @@ struct InsertPairs : Operation<0, 3> {
   }
 };
 struct InsertTextPairs : InsertPairs<text_member_to_json> {
-  static constexpr Types init_types{"", "iS[]S[]"};
-  static constexpr Types control_types{"", "iS[]S[]"};
+  static constexpr Types init_types{"", "iS[]S[]", "jsoninsertval.SaSa"};
+  static constexpr Types control_types{"", "iS[]S[]", "jsoninsertvalk.SaSa"};
 };
 struct InsertNumberPairs : InsertPairs<number_member_to_json> {
-  static constexpr Types init_types{"", "iS[]i[]"};
-  static constexpr Types control_types{"", "iS[]k[]"};
+  static constexpr Types init_types{"", "iS[]i[]", "jsoninsertval.Saia"};
+  static constexpr Types control_types{"", "iS[]k[]", "jsoninsertvalk.Saka"};
 };
 
 } // namespace
 
 void register_insert(csnd::Csound *cs) {
-  row<InsertDocument, Rate::init>(cs, "jsoninsert");
-  row<InsertDocuments, Rate::init>(cs, "jsoninsert.a");
-  row<InsertText, Rate::init>(cs, "jsoninsertval.S");
-  row<InsertText, Rate::control>(cs, "jsoninsertvalk.S");
-  row<InsertNumber, Rate::init>(cs, "jsoninsertval.i");
-  row<InsertNumber, Rate::control>(cs, "jsoninsertvalk");
-  row<InsertTexts, Rate::init>(cs, "jsoninsertval.Sa");
-  row<InsertTexts, Rate::control>(cs, "jsoninsertvalk.Sa");
-  row<InsertNumbers, Rate::init>(cs, "jsoninsertval.ia");
-  row<InsertNumbers, Rate::control>(cs, "jsoninsertvalk.a");
-  row<InsertTextPairs, Rate::init>(cs, "jsoninsertval.SaSa");
-  row<InsertTextPairs, Rate::control>(cs, "jsoninsertvalk.SaSa");
-  row<InsertNumberPairs, Rate::init>(cs, "jsoninsertval.Saia");
-  row<InsertNumberPairs, Rate::control>(cs, "jsoninsertvalk.Saka");
+  add_operations<InsertDocument,
+                 InsertDocuments,
+                 InsertText,
+                 InsertNumber,
+                 InsertTexts,
+                 InsertNumbers,
+                 InsertTextPairs,
+                 InsertNumberPairs>(cs);
 }
 
 } // namespace tovrik

@@ -36,14 +36,14 @@ const char *type_name(int code) {
 // jsontype, jsontypek: 0 null, 1 string, 2 number, 3 boolean, 4 array,
 // 5 object.
 struct TypeCode : Operation<1, 1> {
-  static constexpr Types init_types{"i", "i"};
-  static constexpr Types control_types{"k", "i"};
+  static constexpr Types init_types{"i", "i", "jsontype"};
+  static constexpr Types control_types{"k", "i", "jsontypek"};
   void work() { out()[0] = type_code(document()); }
 };
 
 // jsontype.S: the name of that type.
 struct TypeName : Operation<1, 1> {
-  static constexpr Types init_types{"S", "i"};
+  static constexpr Types init_types{"S", "i", "jsontype.S"};
   void work() {
     write_text_output(host(), out().str_data(0),
                       type_name(type_code(document())));
@@ -52,8 +52,8 @@ struct TypeName : Operation<1, 1> {
 
 // jsonkeys, jsonkeysk: the member keys in key order.
 struct Keys : Operation<1, 1> {
-  static constexpr Types init_types{"S[]", "i"};
-  static constexpr Types control_types{"S[]", "i"};
+  static constexpr Types init_types{"S[]", "i", "jsonkeys"};
+  static constexpr Types control_types{"S[]", "i", "jsonkeysk"};
   void work() {
     json_keys_to_text_array(host(), document(), array_arg(out()(0)));
   }
@@ -62,21 +62,15 @@ struct Keys : Operation<1, 1> {
 // jsonsize, jsonsizek: elements of an array, members of an object, 0 for
 // the rest.
 struct Size : Operation<1, 1> {
-  static constexpr Types init_types{"i", "i"};
-  static constexpr Types control_types{"k", "i"};
+  static constexpr Types init_types{"i", "i", "jsonsize"};
+  static constexpr Types control_types{"k", "i", "jsonsizek"};
   void work() { out()[0] = static_cast<MYFLT>(document().size()); }
 };
 
 } // namespace
 
 void register_inspect(csnd::Csound *cs) {
-  row<TypeCode, Rate::init>(cs, "jsontype");
-  row<TypeName, Rate::init>(cs, "jsontype.S");
-  row<Keys, Rate::init>(cs, "jsonkeys");
-  row<Keys, Rate::control>(cs, "jsonkeysk");
-  row<Size, Rate::init>(cs, "jsonsize");
-  row<Size, Rate::control>(cs, "jsonsizek");
-  row<TypeCode, Rate::control>(cs, "jsontypek");
+  add_operations<TypeCode, TypeName, Keys, Size>(cs);
 }
 
 } // namespace tovrik

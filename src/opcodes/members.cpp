@@ -31,13 +31,13 @@ const json &by_index(const json &document, MYFLT position) {
 
 // jsonget.S, jsonget.i: a new document holding a copy of the member.
 struct DocumentByKey : Operation<1, 2> {
-  static constexpr Types init_types{"i", "iS"};
+  static constexpr Types init_types{"i", "iS", "jsonget.S"};
   void work() {
     out()[0] = store->add_copy(by_key(document(), in().str_data(1)));
   }
 };
 struct DocumentByIndex : Operation<1, 2> {
-  static constexpr Types init_types{"i", "ii"};
+  static constexpr Types init_types{"i", "ii", "jsonget.i"};
   void work() {
     out()[0] = store->add_copy(by_index(document(), in()[1]));
   }
@@ -46,8 +46,8 @@ struct DocumentByIndex : Operation<1, 2> {
 // jsongetval, jsongetvalk: the member's text or number, once or every
 // control period with the key or position of that period.
 struct TextByKey : Operation<1, 2> {
-  static constexpr Types init_types{"S", "iS"};
-  static constexpr Types control_types{"S", "iS"};
+  static constexpr Types init_types{"S", "iS", "jsongetval.SS"};
+  static constexpr Types control_types{"S", "iS", "jsongetvalk.SS"};
   TextOutputCache cache;
   void work() {
     write_value_output(*store, out().str_data(0),
@@ -55,15 +55,15 @@ struct TextByKey : Operation<1, 2> {
   }
 };
 struct NumberByKey : Operation<1, 2> {
-  static constexpr Types init_types{"i", "iS"};
-  static constexpr Types control_types{"k", "iS"};
+  static constexpr Types init_types{"i", "iS", "jsongetval.iS"};
+  static constexpr Types control_types{"k", "iS", "jsongetvalk.kS"};
   void work() {
     out()[0] = json_to_number(by_key(document(), in().str_data(1)));
   }
 };
 struct TextByIndex : Operation<1, 2> {
-  static constexpr Types init_types{"S", "ii"};
-  static constexpr Types control_types{"S", "ik"};
+  static constexpr Types init_types{"S", "ii", "jsongetval.Si"};
+  static constexpr Types control_types{"S", "ik", "jsongetvalk.Sk"};
   TextOutputCache cache;
   void work() {
     write_value_output(*store, out().str_data(0),
@@ -71,24 +71,20 @@ struct TextByIndex : Operation<1, 2> {
   }
 };
 struct NumberByIndex : Operation<1, 2> {
-  static constexpr Types init_types{"i", "ii"};
-  static constexpr Types control_types{"k", "ik"};
+  static constexpr Types init_types{"i", "ii", "jsongetval.ii"};
+  static constexpr Types control_types{"k", "ik", "jsongetvalk.kk"};
   void work() { out()[0] = json_to_number(by_index(document(), in()[1])); }
 };
 
 } // namespace
 
 void register_members(csnd::Csound *cs) {
-  row<DocumentByKey, Rate::init>(cs, "jsonget.S");
-  row<DocumentByIndex, Rate::init>(cs, "jsonget.i");
-  row<TextByKey, Rate::init>(cs, "jsongetval.SS");
-  row<NumberByKey, Rate::init>(cs, "jsongetval.iS");
-  row<TextByIndex, Rate::init>(cs, "jsongetval.Si");
-  row<NumberByIndex, Rate::init>(cs, "jsongetval.ii");
-  row<TextByKey, Rate::control>(cs, "jsongetvalk.SS");
-  row<NumberByKey, Rate::control>(cs, "jsongetvalk.kS");
-  row<TextByIndex, Rate::control>(cs, "jsongetvalk.Sk");
-  row<NumberByIndex, Rate::control>(cs, "jsongetvalk.kk");
+  add_operations<DocumentByKey,
+                 DocumentByIndex,
+                 TextByKey,
+                 NumberByKey,
+                 TextByIndex,
+                 NumberByIndex>(cs);
 }
 
 } // namespace tovrik

@@ -27,7 +27,7 @@ json number_value(csnd::Param<3> &in) { return narrowed_number(in[2]); }
 // jsonpath: a new document holding an array of copies of what the
 // expression selects. The handle is made only once the query succeeded.
 struct PathQuery : Operation<1, 2> {
-  static constexpr Types init_types{"i", "iS"};
+  static constexpr Types init_types{"i", "iS", "jsonpath"};
   void work() {
     const json &source = document();
     std::string_view path = host_text(in().str_data(1));
@@ -50,7 +50,7 @@ struct CompiledPath {
 // document of the opcode's own, which then changes places with the result
 // document, so a failing query leaves it as it was and memory is reused.
 struct PathQueryInto : Operation<1, 3> {
-  static constexpr Types control_types{"k", "iSi"};
+  static constexpr Types control_types{"k", "iSi", "jsonpathk"};
   static constexpr bool holds_resources = true;
   JsonSession *result;
   jsonpath::expression compiled;
@@ -115,23 +115,19 @@ struct PathReplace : Operation<0, 3> {
 // jsonpathrplval.S / .i: the string, or the number narrowed to single
 // precision.
 struct PathReplaceText : PathReplace<text_value> {
-  static constexpr Types init_types{"", "iSS"};
-  static constexpr Types control_types{"", "iSS"};
+  static constexpr Types init_types{"", "iSS", "jsonpathrplval.S"};
+  static constexpr Types control_types{"", "iSS", "jsonpathrplvalk.S"};
 };
 struct PathReplaceNumber : PathReplace<number_value> {
-  static constexpr Types init_types{"", "iSi"};
-  static constexpr Types control_types{"", "iSi"};
+  static constexpr Types init_types{"", "iSi", "jsonpathrplval.i"};
+  static constexpr Types control_types{"", "iSi", "jsonpathrplvalk.i"};
 };
 
 } // namespace
 
 void register_path(csnd::Csound *cs) {
-  row<PathQuery, Rate::init>(cs, "jsonpath");
-  row<PathReplaceText, Rate::init>(cs, "jsonpathrplval.S");
-  row<PathReplaceText, Rate::control>(cs, "jsonpathrplvalk.S");
-  row<PathReplaceNumber, Rate::init>(cs, "jsonpathrplval.i");
-  row<PathReplaceNumber, Rate::control>(cs, "jsonpathrplvalk.i");
-  row<PathQueryInto, Rate::control>(cs, "jsonpathk");
+  add_operations<PathQuery, PathReplaceText, PathReplaceNumber,
+                 PathQueryInto>(cs);
 }
 
 } // namespace tovrik

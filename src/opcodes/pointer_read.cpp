@@ -9,6 +9,13 @@
 namespace tovrik {
 namespace {
 
+// The control forms of the reads answer to a second name under
+// jsonptrvalk, where the host can always reach them. Under jsonptrval,
+// jsonptrval.Sak and jsonptrval.Sk take the same arguments as jsonptrval.Sa
+// and jsonptrval.S, registered before them, so the host always picks the
+// init form there: those two rows are unreachable, and kept because the
+// opcode table lists them.
+
 // The value named, inside the document: converted in place, never copied
 // where a copy would change nothing.
 struct PointerRead : Operation<1, 2> {
@@ -19,7 +26,7 @@ struct PointerRead : Operation<1, 2> {
 
 // jsonptr: a new document holding a copy of the value.
 struct PointerDocument : PointerRead {
-  static constexpr Types init_types{"i", "iS"};
+  static constexpr Types init_types{"i", "iS", "jsonptr"};
   void work() {
     out()[0] = store->add_copy(pointed());
   }
@@ -27,21 +34,23 @@ struct PointerDocument : PointerRead {
 
 // jsonptrarr: one new document per element of the array found.
 struct PointerHandles : PointerRead {
-  static constexpr Types init_types{"i[]", "iS"};
+  static constexpr Types init_types{"i[]", "iS", "jsonptrarr"};
   void work() { json_to_handle_array(*store, pointed(), array_arg(out()(0))); }
 };
 
-// jsonptrval.Sa: the elements as texts.
+// jsonptrval.Sa: the elements as texts (jsonptrval.Sak unreachable).
 struct PointerTexts : PointerRead {
-  static constexpr Types init_types{"S[]", "iS"};
-  static constexpr Types control_types{"S[]", "iS"};
+  static constexpr Types init_types{"S[]", "iS", "jsonptrval.Sa"};
+  static constexpr Types control_types{"S[]", "iS",
+                                       "jsonptrval.Sak", "jsonptrvalk.Sa"};
   void work() { json_to_text_array(*store, pointed(), array_arg(out()(0))); }
 };
 
-// jsonptrval.S: the value as text.
+// jsonptrval.S: the value as text (jsonptrval.Sk unreachable).
 struct PointerText : PointerRead {
-  static constexpr Types init_types{"S", "iS"};
-  static constexpr Types control_types{"S", "iS"};
+  static constexpr Types init_types{"S", "iS", "jsonptrval.S"};
+  static constexpr Types control_types{"S", "iS",
+                                       "jsonptrval.Sk", "jsonptrvalk.S"};
   TextOutputCache text;
   void work() {
     write_value_output(*store, out().str_data(0), pointed(), &text);
@@ -50,23 +59,25 @@ struct PointerText : PointerRead {
 
 // jsonptrval.i: the value as a number.
 struct PointerNumber : PointerRead {
-  static constexpr Types init_types{"i", "iS"};
-  static constexpr Types control_types{"k", "iS"};
+  static constexpr Types init_types{"i", "iS", "jsonptrval.i"};
+  static constexpr Types control_types{"k", "iS",
+                                       "jsonptrval.k", "jsonptrvalk.k"};
   void work() { out()[0] = json_to_number(pointed()); }
 };
 
 // jsonptrval.ia: the elements as numbers.
 struct PointerNumbers : PointerRead {
-  static constexpr Types init_types{"i[]", "iS"};
-  static constexpr Types control_types{"k[]", "iS"};
+  static constexpr Types init_types{"i[]", "iS", "jsonptrval.ia"};
+  static constexpr Types control_types{"k[]", "iS",
+                                       "jsonptrval.ka", "jsonptrvalk.ka"};
   void work() { json_to_number_array(host(), pointed(), array_arg(out()(0))); }
 };
 
 // jsonptrhas, jsonptrhask: 1 when the pointer names a value, else 0; a
 // malformed pointer is an answer, not an error.
 struct PointerHas : PointerRead {
-  static constexpr Types init_types{"i", "iS"};
-  static constexpr Types control_types{"k", "iS"};
+  static constexpr Types init_types{"i", "iS", "jsonptrhas"};
+  static constexpr Types control_types{"k", "iS", "jsonptrhask"};
   void work() {
     out()[0] = jsonpointer::contains(document(), pointer_input(in()));
   }
@@ -100,7 +111,7 @@ template <std::size_t In> struct Follow : Operation<2, In> {
 
 // The number form: numbers, and strings that start with one.
 struct FollowNumber : Follow<3> {
-  static constexpr Types control_types{"kk", "iSO"};
+  static constexpr Types control_types{"kk", "iSO", "jsonptrfollowk.k"};
   void work() {
     const json *value = followed();
     double number;
@@ -129,10 +140,11 @@ template <std::size_t In> struct FollowTextOf : Follow<In> {
   }
 };
 struct FollowText : FollowTextOf<2> {
-  static constexpr Types control_types{"Sk", "iS"};
+  static constexpr Types control_types{"Sk", "iS", "jsonptrfollowk.S"};
 };
 struct FollowTextOrDefault : FollowTextOf<3> {
-  static constexpr Types control_types{"Sk", "iSS"};
+  static constexpr Types control_types{"Sk", "iSS",
+                                       "jsonptrfollowk.SS"};
 };
 
 // The array forms: an array value; anything else keeps the previous array
@@ -154,45 +166,29 @@ void fill_numbers(Store &store, const json &value, ARRAYDAT &out) {
   json_to_number_array(store.host(), value, out);
 }
 struct FollowNumbers : FollowArray<fill_numbers> {
-  static constexpr Types control_types{"k[]k", "iS"};
+  static constexpr Types control_types{"k[]k", "iS",
+                                       "jsonptrfollowk.ka"};
 };
 struct FollowTexts : FollowArray<json_to_text_array> {
-  static constexpr Types control_types{"S[]k", "iS"};
+  static constexpr Types control_types{"S[]k", "iS",
+                                       "jsonptrfollowk.Sa"};
 };
 
 } // namespace
 
 void register_pointer_read(csnd::Csound *cs) {
-  row<PointerDocument, Rate::init>(cs, "jsonptr");
-  row<PointerHandles, Rate::init>(cs, "jsonptrarr");
-  row<PointerTexts, Rate::init>(cs, "jsonptrval.Sa");
-  // Unreachable under this name: jsonptrval.Sak and jsonptrval.Sk take the
-  // same arguments as jsonptrval.Sa and jsonptrval.S, registered before
-  // them, so the host always picks the init-only form for jsonptrval. They
-  // are kept because the opcode table lists them; jsonptrvalk below reaches
-  // these forms.
-  row<PointerTexts, Rate::control>(cs, "jsonptrval.Sak");
-  row<PointerText, Rate::init>(cs, "jsonptrval.S");
-  row<PointerText, Rate::control>(cs, "jsonptrval.Sk");
-  row<PointerNumber, Rate::init>(cs, "jsonptrval.i");
-  row<PointerNumber, Rate::control>(cs, "jsonptrval.k");
-  row<PointerNumbers, Rate::init>(cs, "jsonptrval.ia");
-  row<PointerNumbers, Rate::control>(cs, "jsonptrval.ka");
-  row<PointerHas, Rate::init>(cs, "jsonptrhas");
-  row<PointerHas, Rate::control>(cs, "jsonptrhask");
-
-  // The control-rate reads once more, under a name of their own, where the
-  // host can reach them.
-  row<PointerText, Rate::control>(cs, "jsonptrvalk.S");
-  row<PointerTexts, Rate::control>(cs, "jsonptrvalk.Sa");
-  row<PointerNumber, Rate::control>(cs, "jsonptrvalk.k");
-  row<PointerNumbers, Rate::control>(cs, "jsonptrvalk.ka");
-
-  row<FollowNumber, Rate::control>(cs, "jsonptrfollowk.k");
-  row<FollowText, Rate::control>(cs, "jsonptrfollowk.S");
-  row<FollowTextOrDefault, Rate::control>(cs, "jsonptrfollowk.SS");
-  row<FollowNumbers, Rate::control>(cs, "jsonptrfollowk.ka");
-  row<FollowTexts, Rate::control>(cs, "jsonptrfollowk.Sa");
+  add_operations<PointerDocument,
+                 PointerHandles,
+                 PointerTexts,
+                 PointerText,
+                 PointerNumber,
+                 PointerNumbers,
+                 PointerHas,
+                 FollowNumber,
+                 FollowText,
+                 FollowTextOrDefault,
+                 FollowNumbers,
+                 FollowTexts>(cs);
 }
 
 } // namespace tovrik

@@ -44,53 +44,48 @@ struct PointerPlace : Operation<0, 3> {
 // jsonptraddval.S, jsonptraddvalk.S, jsonptraddval.i, jsonptraddvalk.i,
 // jsonptradd: add a string, a number, a document.
 struct PointerAddText : PointerPlace<add_at, text_value> {
-  static constexpr Types init_types{"", "iSS"};
-  static constexpr Types control_types{"", "iSS"};
+  static constexpr Types init_types{"", "iSS", "jsonptraddval.S"};
+  static constexpr Types control_types{"", "iSS", "jsonptraddvalk.S"};
 };
 struct PointerAddNumber : PointerPlace<add_at, number_value> {
-  static constexpr Types init_types{"", "iSi"};
-  static constexpr Types control_types{"", "iSk"};
+  static constexpr Types init_types{"", "iSi", "jsonptraddval.i"};
+  static constexpr Types control_types{"", "iSk", "jsonptraddvalk.i"};
 };
 struct PointerAddDocument : PointerPlace<add_at, document_value> {
-  static constexpr Types init_types{"", "iSi"};
+  static constexpr Types init_types{"", "iSi", "jsonptradd"};
 };
 
 // jsonptrrplval.S, jsonptrrplvalk.S, jsonptrrplval.i, jsonptrrplvalk.i,
 // jsonptrrpl: replace by a string, a number, a document.
 struct PointerReplaceText : PointerPlace<replace_at, text_value> {
-  static constexpr Types init_types{"", "iSS"};
-  static constexpr Types control_types{"", "iSS"};
+  static constexpr Types init_types{"", "iSS", "jsonptrrplval.S"};
+  static constexpr Types control_types{"", "iSS", "jsonptrrplvalk.S"};
 };
 struct PointerReplaceNumber : PointerPlace<replace_at, number_value> {
-  static constexpr Types init_types{"", "iSi"};
-  static constexpr Types control_types{"", "iSk"};
+  static constexpr Types init_types{"", "iSi", "jsonptrrplval.i"};
+  static constexpr Types control_types{"", "iSk", "jsonptrrplvalk.i"};
 };
 struct PointerReplaceDocument : PointerPlace<replace_at, document_value> {
-  static constexpr Types init_types{"", "iSi"};
+  static constexpr Types init_types{"", "iSi", "jsonptrrpl"};
 };
 
 // jsonptrrm, jsonptrrmk: remove.
 struct PointerRemove : Operation<0, 2> {
-  static constexpr Types init_types{"", "iS"};
-  static constexpr Types control_types{"", "iS"};
+  static constexpr Types init_types{"", "iS", "jsonptrrm"};
+  static constexpr Types control_types{"", "iS", "jsonptrrmk"};
   void work() { jsonpointer::remove(document(), pointer_input(in())); }
 };
 
 } // namespace
 
 void register_pointer_write(csnd::Csound *cs) {
-  row<PointerAddText, Rate::init>(cs, "jsonptraddval.S");
-  row<PointerAddText, Rate::control>(cs, "jsonptraddvalk.S");
-  row<PointerAddNumber, Rate::init>(cs, "jsonptraddval.i");
-  row<PointerAddNumber, Rate::control>(cs, "jsonptraddvalk.i");
-  row<PointerAddDocument, Rate::init>(cs, "jsonptradd");
-  row<PointerRemove, Rate::init>(cs, "jsonptrrm");
-  row<PointerRemove, Rate::control>(cs, "jsonptrrmk");
-  row<PointerReplaceText, Rate::init>(cs, "jsonptrrplval.S");
-  row<PointerReplaceText, Rate::control>(cs, "jsonptrrplvalk.S");
-  row<PointerReplaceNumber, Rate::init>(cs, "jsonptrrplval.i");
-  row<PointerReplaceNumber, Rate::control>(cs, "jsonptrrplvalk.i");
-  row<PointerReplaceDocument, Rate::init>(cs, "jsonptrrpl");
+  add_operations<PointerAddText,
+                 PointerAddNumber,
+                 PointerAddDocument,
+                 PointerRemove,
+                 PointerReplaceText,
+                 PointerReplaceNumber,
+                 PointerReplaceDocument>(cs);
 }
 
 } // namespace tovrik
