@@ -217,21 +217,16 @@ template <class Op>
 struct has_control_form<Op, std::void_t<decltype(Op::control_types)>>
     : std::true_type {};
 
-// Registers one row of the opcode table: the operation's form at a rate,
-// under a name. The host's answer is not examined (a refused name leaves
-// the others usable).
-template <class Op, Rate R> void row(csnd::Csound *cs, const char *name) {
-  csnd::plugin<Form<Op, R>>(cs, name,
-                            R == Rate::init ? csnd::thread::i
-                                            : csnd::thread::ik);
-}
-
+// Registers the rows of one form of an operation. The host's answer is not
+// examined (a refused name leaves the others usable).
 template <class Op, Rate R> void add_form(csnd::Csound *cs) {
   constexpr Types types = types_of<Op, R>();
   static_assert(types.name != nullptr, "every form is registered by name");
-  row<Op, R>(cs, types.name);
+  constexpr uint32_t rate =
+      R == Rate::init ? csnd::thread::i : csnd::thread::ik;
+  csnd::plugin<Form<Op, R>>(cs, types.name, rate);
   if (types.also)
-    row<Op, R>(cs, types.also);
+    csnd::plugin<Form<Op, R>>(cs, types.also, rate);
 }
 
 // Registers the forms of the operations in the order given: each
