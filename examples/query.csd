@@ -43,7 +43,7 @@ instr 1
   Snames[] jsonarrval inames
   igains jsonpath gilib, "$..gain"
   igain[] jsonarrval igains
-  prints "=> %s is the loudest at %.3f\n", Snames[0], igain[0]
+  prints "=> %s comes first, at gain %.3f\n", Snames[0], igain[0]
 
   ; Every drum at the same gain, in place.
   jsonpathrplval gilib, "$.library.sounds[?(@.type == 'drum')].gain", 0.5
