@@ -139,6 +139,38 @@ gimeta jsonget gitwitter, "search_metadata")",
     {"jsonptraddvalk.i/write.json/c",
      R"(gidoc jsonload "@DATA@period/write.json")",
      R"(jsonptraddvalk gidoc, "/c", 3)"},
+    {"jsontypek/twitter", twitter, R"(ktype jsontypek gitwitter)"},
+    {"jsonptrfollowk.k/twitter/statuses/0/user/id", twitter,
+     R"(kvalue, kfound jsonptrfollowk gitwitter, "/statuses/0/user/id")"},
+    {"jsonptrfollowk.k/twitter/missing, default", twitter,
+     R"(kvalue, kfound jsonptrfollowk gitwitter, "/statuses/0/user/none", -1)"},
+    {"jsonptrfollowk.S/twitter/statuses/0/user/screen_name", twitter,
+     R"(Svalue, kfound jsonptrfollowk gitwitter, "/statuses/0/user/screen_name")"},
+    {"jsonptrfollowk.ka/numbers16.json",
+     R"(gidoc jsonload "@DATA@period/numbers16.json")",
+     R"(knumbers[], kfound jsonptrfollowk gidoc, "")"},
+    {"jsonptrfollowk.Sa/keys10.json/missing",
+     R"(gidoc jsonload "@DATA@period/keys10.json")",
+     R"(Stexts[], kfound jsonptrfollowk gidoc, "/none")"},
+    // Every instance parses into a document of its own.
+    {"jsonloadsk/unchanged text", "",
+     R"(idoc jsoninit
+kstatus, Serror jsonloadsk idoc, {{ {"cutoff": 800, "notes": [60, 64, 67]} }})"},
+    // Two texts of one length taking turns: the host's sprintfk, and its
+    // strcpyk on texts of changing length, take a heap block themselves.
+    {"jsonloadsk/text changing every period", "",
+     R"(idoc jsoninit
+kperiod timeinstk
+if kperiod % 2 == 0 then
+  Stext strcpyk {{ {"cutoff": 800, "notes": [60, 64, 67], "name": "pad"} }}
+else
+  Stext strcpyk {{ {"cutoff": 1200, "notes": [48, 55], "name": "bass!!"} }}
+endif
+kstatus, Serror jsonloadsk idoc, Stext)"},
+    {"jsonpathk/path.json/$..b",
+     R"(gidoc jsonload "@DATA@period/path.json")",
+     R"(iresult jsoninit
+kcount jsonpathk gidoc, "$..b", iresult)"},
 };
 
 // Instrument 3 reports how many instances of instrument 2 play.

@@ -18,7 +18,8 @@ namespace tovrik::jsonpath {
 
 namespace detail {
 struct program;
-}
+struct evaluation_state;
+} // namespace detail
 
 // A compiled expression. Compiling allocates a handful of blocks (the
 // node tables and a shared string pool), never one per token.
@@ -42,6 +43,25 @@ expression make_expression(std::string_view text);
 // order, duplicates kept. Empty array when nothing is selected.
 json evaluate(const expression &expr, const json &document,
               arena &memory = arena::heap());
+
+// The working memory of evaluations, kept by a caller that runs queries
+// period after period (a control-rate opcode), so that a run takes no heap
+// block for it once its lists have grown to the queries' size.
+class workspace {
+public:
+  workspace();
+  ~workspace();
+  workspace(const workspace &) = delete;
+  workspace &operator=(const workspace &) = delete;
+  detail::evaluation_state &state() { return *state_; }
+
+private:
+  std::unique_ptr<detail::evaluation_state> state_;
+};
+
+// evaluate, with the working memory of `space`.
+json evaluate(const expression &expr, const json &document, arena &memory,
+              workspace &space);
 
 // Assigns new_value to every node the expression selects, each node once,
 // deepest and last paths first so that no assignment invalidates a node

@@ -19,17 +19,6 @@
 namespace tovrik::jsonpath {
 
 namespace detail {
-namespace {
-
-// The work of one evaluation is bounded: every node reached or tried by a
-// filter and every value copied costs one unit. Without the bound
-// `$..*..*`, a chain of unions or a filter over a deep document takes all
-// memory or stalls the host for minutes. The bound grows with the
-// document, so that work linear in its size (`$..*` over a wide document
-// costs about four units a value) always passes, while work that grows
-// with the square of the size or the depth does not.
-constexpr std::size_t base_work = std::size_t(1) << 22;
-constexpr std::size_t work_per_value = 16;
 
 // Where a node sits: its parent's entry and its depth. Kept only when the
 // program needs paths (the parent selector and replacement).
@@ -44,6 +33,58 @@ struct item {
   int32_t path;   // entry in the path table, or none
   bool computed;  // a value made by the expression, not a document node
 };
+
+// The working memory of evaluations: lists of items (taken and given back
+// in the nested order the steps use them), the path table, values the
+// expression computes, and the stack of the value count.
+struct evaluation_state {
+  std::vector<std::vector<item>> free_lists;
+  std::vector<path_entry> paths;
+  std::deque<json> temps;
+  std::vector<const json *> counting;
+
+  std::vector<item> take() {
+    if (free_lists.empty())
+      return {};
+    std::vector<item> list = std::move(free_lists.back());
+    free_lists.pop_back();
+    list.clear();
+    return list;
+  }
+  void give_back(std::vector<item> &&list) { free_lists.push_back(std::move(list)); }
+  void clear() noexcept {
+    paths.clear();
+    temps.clear();
+    counting.clear();
+  }
+};
+
+namespace {
+
+// A list of items from the state, given back when it goes out of scope.
+class item_list {
+public:
+  explicit item_list(evaluation_state &state) : state_(state), items_(state.take()) {}
+  ~item_list() { state_.give_back(std::move(items_)); }
+  item_list(const item_list &) = delete;
+  item_list &operator=(const item_list &) = delete;
+  std::vector<item> &operator*() { return items_; }
+  std::vector<item> *operator->() { return &items_; }
+
+private:
+  evaluation_state &state_;
+  std::vector<item> items_;
+};
+
+// The work of one evaluation is bounded: every node reached or tried by a
+// filter and every value copied costs one unit. Without the bound
+// `$..*..*`, a chain of unions or a filter over a deep document takes all
+// memory or stalls the host for minutes. The bound grows with the
+// document, so that work linear in its size (`$..*` over a wide document
+// costs about four units a value) always passes, while work that grows
+// with the square of the size or the depth does not.
+constexpr std::size_t base_work = std::size_t(1) << 22;
+constexpr std::size_t work_per_value = 16;
 
 // An operand: a node or literal by reference, or a value of its own.
 struct operand {
@@ -60,20 +101,26 @@ operand owned(json v) {
 
 class evaluator {
 public:
-  evaluator(const program &prog, const json &root, bool track_paths)
-      : prog_(prog), root_(root), track_(track_paths || prog.uses_parent) {
+  evaluator(const program &prog, const json &root, bool track_paths,
+            evaluation_state &state)
+      : prog_(prog), root_(root), track_(track_paths || prog.uses_parent),
+        state_(state), paths_(state.paths), temps_(state.temps),
+        counting_(state.counting) {
+    state_.clear();
     if (track_)
       paths_.push_back(path_entry{none, 0, &root});
   }
+  ~evaluator() { state_.clear(); }
+  evaluator(const evaluator &) = delete;
+  evaluator &operator=(const evaluator &) = delete;
 
-  // Everything the expression selects; nothing when a function outside
-  // any filter failed.
-  std::vector<item> run() {
-    std::vector<item> items{item{&root_, track_ ? 0 : none, false}};
+  // Everything the expression selects, into `items`; nothing when a
+  // function outside any filter failed.
+  void run(std::vector<item> &items) {
+    items.assign(1, item{&root_, track_ ? 0 : none, false});
     select(prog_.top, items);
     if (failed_)
       items.clear();
-    return items;
   }
 
   const path_entry &entry(int32_t i) const { return paths_[i]; }
@@ -158,12 +205,12 @@ private:
 
   // Applies the chain from `first` to every item, in place.
   void select(int32_t first, std::vector<item> &items) {
-    std::vector<item> next;
+    item_list next(state_);
     for (int32_t s = first; s != none; s = prog_.steps[s].next) {
-      next.clear();
+      next->clear();
       for (const item &it : items)
-        apply(prog_.steps[s], it, next);
-      items.swap(next);
+        apply(prog_.steps[s], it, *next);
+      items.swap(*next);
     }
   }
 
@@ -283,11 +330,11 @@ private:
       descend(it, out);
       return;
     case step_kind::union_of: {
-      std::vector<item> part;
+      item_list part(state_);
       for (uint32_t i = 0; i < st.b; ++i) {
-        part.assign(1, it);
-        select(prog_.union_elements[st.a + i], part);
-        for (const item &p : part)
+        part->assign(1, it);
+        select(prog_.union_elements[st.a + i], *part);
+        for (const item &p : *part)
           push(out, p);
       }
       return;
@@ -360,7 +407,9 @@ private:
   // The node and every container below it, depth first, in document
   // order; scalars are not visited.
   void descend(const item &it, std::vector<item> &out) {
-    std::vector<item> pending{it};
+    item_list list(state_);
+    std::vector<item> &pending = *list;
+    pending.assign(1, it);
     while (!pending.empty()) {
       item n = pending.back();
       pending.pop_back();
@@ -394,10 +443,11 @@ private:
     for (int32_t s = first; s != none; s = prog_.steps[s].next) {
       const step &st = prog_.steps[s];
       if (!is_single(st.kind)) {
-        std::vector<item> items{it};
-        select(s, items);
-        json all = json::make_array(items.size());
-        for (const item &i : items)
+        item_list items(state_);
+        items->assign(1, it);
+        select(s, *items);
+        json all = json::make_array(items->size());
+        for (const item &i : *items)
           all.push_back(copy(*i.value));
         return owned(std::move(all));
       }
@@ -483,30 +533,44 @@ private:
   const program &prog_;
   const json &root_;
   bool track_;
-  std::vector<path_entry> paths_;
-  std::deque<json> temps_;
+  evaluation_state &state_;
+  std::vector<path_entry> &paths_;
+  std::deque<json> &temps_;
   std::size_t work_ = 0;
   std::size_t limit_ = base_work;
   bool raised_ = false;
-  std::vector<const json *> counting_;
+  std::vector<const json *> &counting_;
   bool failed_ = false; // a function failed since the last filter began
 };
 
 } // namespace
 } // namespace detail
 
-json evaluate(const expression &expr, const json &document, arena &memory) {
-  detail::evaluator ev(expr.program(), document, false);
-  std::vector<detail::item> items = ev.run();
-  json result = json::make_array(items.size(), memory);
-  for (const detail::item &it : items)
+workspace::workspace() : state_(new detail::evaluation_state()) {}
+workspace::~workspace() = default;
+
+json evaluate(const expression &expr, const json &document, arena &memory,
+              workspace &space) {
+  detail::evaluation_state &state = space.state();
+  detail::evaluator ev(expr.program(), document, false, state);
+  detail::item_list items(state);
+  ev.run(*items);
+  json result = json::make_array(items->size(), memory);
+  for (const detail::item &it : *items)
     result.push_back(ev.copy(*it.value, memory));
   return result;
 }
 
+json evaluate(const expression &expr, const json &document, arena &memory) {
+  workspace space;
+  return evaluate(expr, document, memory, space);
+}
+
 void replace(const expression &expr, json &document, const json &new_value) {
-  detail::evaluator ev(expr.program(), document, true);
-  std::vector<detail::item> items = ev.run();
+  detail::evaluation_state state;
+  detail::evaluator ev(expr.program(), document, true, state);
+  std::vector<detail::item> items;
+  ev.run(items);
   struct target {
     uint32_t depth;
     json *node;

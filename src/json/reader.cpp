@@ -60,20 +60,57 @@ inline const char *skip_plain(const char *q, const char *end, uint64_t &high) {
   return q;
 }
 
+} // namespace
+
+// The reader's scratch stacks, kept by a parse_workspace between texts.
+struct parse_workspace::state {
+  struct open_container {
+    bool is_object;
+    uint32_t first; // index of its first element or member on the scratch stack
+  };
+  struct member_key {
+    uint64_t prefix;
+    std::string_view key;
+    uint32_t index;
+  };
+  std::vector<open_container> open;
+  std::vector<json> elements;
+  std::vector<json_member> members;
+  std::vector<member_key> keys;        // of the object being closed
+  std::vector<json_member> reordered; // its members in key order
+  std::string text;                   // a string being unescaped
+
+  // Empties the stacks and keeps their room. Values an interrupted parse
+  // left go back to their arena now, while it still exists.
+  void clear() noexcept {
+    open.clear();
+    elements.clear();
+    members.clear();
+    keys.clear();
+    reordered.clear();
+    text.clear();
+  }
+};
+
+namespace {
+
 class reader {
+  using open_container = parse_workspace::state::open_container;
+  using member_key = parse_workspace::state::member_key;
+
 public:
-  reader(const char *data, std::size_t size, arena &memory)
-      : end_(data + size), p_(data), mark_(data), memory_(memory) {}
+  reader(const char *data, std::size_t size, arena &memory,
+         parse_workspace::state &scratch)
+      : end_(data + size), p_(data), mark_(data), memory_(memory),
+        open_(scratch.open), elements_(scratch.elements),
+        members_(scratch.members), keys_(scratch.keys),
+        reordered_(scratch.reordered), text_(scratch.text) {}
 
   // False when the text holds no value at all.
   bool read(json &out);
 
 private:
   enum class expect { root, value_or_end, value, key_or_end, key, colon, comma_or_end };
-  struct open_container {
-    bool is_object;
-    uint32_t first; // index of its first element or member on the scratch stack
-  };
 
   [[noreturn]] void fail_at_column(const char *message, std::size_t column) const;
   [[noreturn]] void fail(const char *message, const char *at) const {
@@ -132,22 +169,17 @@ private:
   std::size_t line_ = 1;
   const char *mark_; // start of the current line
   arena &memory_;     // where the values are made
-  std::vector<open_container> open_;
-  std::vector<json> elements_;
-  std::vector<json_member> members_;
-  struct member_key {
-    uint64_t prefix;
-    std::string_view key;
-    uint32_t index;
-  };
+  std::vector<open_container> &open_;
+  std::vector<json> &elements_;
+  std::vector<json_member> &members_;
   static bool before(const member_key &a, const member_key &b) {
     if (a.prefix != b.prefix)
       return a.prefix < b.prefix;
     return compare_keys(a.key, b.key) < 0;
   }
-  std::vector<member_key> keys_;        // of the object being closed
-  std::vector<json_member> reordered_; // its members in key order
-  std::string text_; // a string being unescaped
+  std::vector<member_key> &keys_;        // of the object being closed
+  std::vector<json_member> &reordered_; // its members in key order
+  std::string &text_; // a string being unescaped
   json root_;
 };
 
@@ -568,7 +600,7 @@ bool reader::read(json &out) {
 }
 
 json parse_text(std::string_view text, const char *no_value_message,
-                arena &memory) {
+                arena &memory, parse_workspace::state &scratch) {
   const char *data = text.data();
   std::size_t size = text.size();
   auto starts_with = [&](const char *bom, std::size_t n) {
@@ -582,21 +614,39 @@ json parse_text(std::string_view text, const char *no_value_message,
     throw ser_error(std::string(msg::illegal_unicode) +
                     " at line 1 and column 1");
   }
-  reader r(data, size, memory);
+  scratch.clear();
   json value;
-  if (!r.read(value))
-    throw ser_error(no_value_message);
+  try {
+    reader r(data, size, memory, scratch);
+    if (!r.read(value))
+      throw ser_error(no_value_message);
+  } catch (...) {
+    scratch.clear();
+    throw;
+  }
   return value;
 }
 
+constexpr const char *no_string_value = "Failed to parse json string: Source error";
+constexpr const char *no_stream_value = "Failed to parse json stream: Source error";
+
 } // namespace
 
+parse_workspace::parse_workspace() : state_(new state()) {}
+parse_workspace::~parse_workspace() = default;
+
+json parse(std::string_view text, arena &memory, parse_workspace &workspace) {
+  return parse_text(text, no_string_value, memory, *workspace.state_);
+}
+
 json parse(std::string_view text, arena &memory) {
-  return parse_text(text, "Failed to parse json string: Source error", memory);
+  parse_workspace::state scratch;
+  return parse_text(text, no_string_value, memory, scratch);
 }
 
 json parse_stream(std::string_view text, arena &memory) {
-  return parse_text(text, "Failed to parse json stream: Source error", memory);
+  parse_workspace::state scratch;
+  return parse_text(text, no_stream_value, memory, scratch);
 }
 
 json parse_file(const std::string &path, arena &memory) {

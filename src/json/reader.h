@@ -20,6 +20,7 @@
 // "Failed to parse json stream: Source error" (parse_stream, parse_file).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,26 @@
 namespace tovrik {
 
 json parse(std::string_view text, arena &memory = arena::heap());
+
+// The reader's working memory, kept by a caller that parses text after
+// text (a control-rate opcode), so that a parse takes no heap block for it
+// once its stacks have grown to the texts' size.
+class parse_workspace {
+public:
+  parse_workspace();
+  ~parse_workspace();
+  parse_workspace(const parse_workspace &) = delete;
+  parse_workspace &operator=(const parse_workspace &) = delete;
+
+  struct state;
+
+private:
+  friend json parse(std::string_view, arena &, parse_workspace &);
+  std::unique_ptr<state> state_;
+};
+
+// parse, with the working memory of `workspace`.
+json parse(std::string_view text, arena &memory, parse_workspace &workspace);
 json parse_stream(std::string_view text, arena &memory = arena::heap());
 // Reads the whole file; a file that cannot be read counts as empty input.
 json parse_file(const std::string &path, arena &memory = arena::heap());

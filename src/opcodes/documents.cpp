@@ -113,6 +113,7 @@ struct ParseText : Operation<2, 2> {
   static constexpr bool works_at_init = true;
   static constexpr bool holds_resources = true;
   tovrik::document spare;
+  parse_workspace *workspace; // the reader's stacks, kept between texts
   LastText last;
   TextOutputCache reason;
 
@@ -141,8 +142,10 @@ struct ParseText : Operation<2, 2> {
       return;
     }
     try {
+      if (!workspace)
+        workspace = new parse_workspace();
       spare.assign(json()); // the old values go back to the spare's memory
-      spare.assign(parse(text, spare.memory()));
+      spare.assign(parse(text, spare.memory(), *workspace));
     } catch (const std::exception &e) {
       spare.assign(json());
       refuse(e.what());
@@ -158,6 +161,8 @@ struct ParseText : Operation<2, 2> {
   }
   void release() {
     spare.clear();
+    delete workspace;
+    workspace = nullptr;
     last.release();
   }
 };

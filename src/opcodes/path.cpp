@@ -54,6 +54,7 @@ struct PathQueryInto : Operation<1, 3> {
   static constexpr bool holds_resources = true;
   JsonSession *result;
   jsonpath::expression compiled;
+  jsonpath::workspace *space; // the evaluator's lists, kept between runs
   LastText path;
   tovrik::document spare;
 
@@ -70,13 +71,17 @@ struct PathQueryInto : Operation<1, 3> {
     }
     const json &source = document();
     Store::document(*result); // refuses a result document destroyed since
+    if (!space)
+      space = new jsonpath::workspace();
     spare.assign(json());
-    spare.assign(jsonpath::evaluate(compiled, source, spare.memory()));
+    spare.assign(jsonpath::evaluate(compiled, source, spare.memory(), *space));
     result->document.swap(spare);
     out()[0] = static_cast<MYFLT>(result->document.root().size());
   }
   void release() {
     compiled = jsonpath::expression();
+    delete space;
+    space = nullptr;
     path.release();
     spare.clear();
   }
