@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -118,5 +120,30 @@ TEST_F(Files, ReadOnlyFileIsNotReplaced) {
   EXPECT_EQ(contents("old.json"), "old");
   EXPECT_EQ(names(), std::vector<std::string>{"old.json"});
 }
+
+#ifdef _WIN32
+// A file another program holds open: one that may not be written is not
+// opened; one that may be written but not deleted cannot be replaced, and
+// the save fails with the old text kept and the temporary file gone.
+TEST_F(Files, FileHeldOpenElsewhereKeepsItsText) {
+  struct Case {
+    DWORD share;
+    const char *message;
+  } cases[] = {
+      {FILE_SHARE_READ, "could not open file for writing"},
+      {FILE_SHARE_READ | FILE_SHARE_WRITE, "could not write file"},
+  };
+  save_file(path("old.json"), "old");
+  for (const Case &c : cases) {
+    HANDLE holder = CreateFileW((dir_ / "old.json").wstring().c_str(), GENERIC_READ, c.share,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(failure(path("old.json"), "new"), c.message) << c.share;
+    CloseHandle(holder);
+    EXPECT_EQ(contents("old.json"), "old");
+    EXPECT_EQ(names(), std::vector<std::string>{"old.json"});
+  }
+}
+#endif
 
 } // namespace
