@@ -25,8 +25,8 @@ private:
   std::string heap_;
 };
 
-// Percent escapes of the fragment form. As the reference library does it,
-// a "%" among the last two bytes is kept as it is.
+// Percent escapes of the fragment form. As the library we follow does it
+// (docs/compatibility.md), a "%" among the last two bytes is kept as it is.
 errc decode_percent(std::string_view text, scratch &into,
                     std::string_view &decoded) {
   if (text.size() < 3) {
@@ -294,7 +294,7 @@ const char *message(errc code) noexcept {
   case errc::expected_object_or_array:
     return "Expected object or array";
   case errc::invalid_uri_escape:
-    break; // the reference library has no text of its own for it
+    break; // the library we follow has no text of its own for it (docs/compatibility.md)
   }
   return "Unknown jsonpointer error";
 }
