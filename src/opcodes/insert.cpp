@@ -73,8 +73,7 @@ struct InsertNumbers : InsertValue<numbers_value> {
 };
 
 // One member per pair of a key array (input 1) and a value array (input 2):
-// lengths checked first, then the pairs in order; pairs set before a
-// failing one stay set.
+// lengths and texts checked first, then the pairs in order.
 template <json (*Value)(const ARRAYDAT &, int32_t)>
 struct InsertPairs : Operation<0, 3> {
   void work() {
