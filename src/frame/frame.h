@@ -97,6 +97,10 @@ struct Operation : Arguments<Out, In> {
   // A control form whose outputs are arrays works once at init too; one
   // that says true here does so whatever its outputs.
   static constexpr bool works_at_init = false;
+  // Work that reads, compares or writes numbers of a document runs with the
+  // host's flush-to-zero mode off; an operation that never does (a size, a
+  // type, keys) says false and saves the switch.
+  static constexpr bool handles_numbers = true;
 
   // The host instance's store, found at init, and the slot of the
   // document this opcode works on. The host allocates blocks zero-filled
@@ -196,8 +200,12 @@ private:
       std::lock_guard<std::mutex> hold(this->store->lock());
       // The host performs with subnormals flushed to zero; documents keep
       // every number exactly.
-      exact_floats exact;
-      work();
+      if constexpr (Op::handles_numbers) {
+        exact_floats exact;
+        work();
+      } else {
+        work();
+      }
       return OK;
     } catch (const std::exception &e) {
       return report(e.what());

@@ -36,6 +36,7 @@ const char *type_name(int code) {
 // jsontype, jsontypek: 0 null, 1 string, 2 number, 3 boolean, 4 array,
 // 5 object.
 struct TypeCode : Operation<1, 1> {
+  static constexpr bool handles_numbers = false;
   static constexpr Types init_types{"i", "i", "jsontype"};
   static constexpr Types control_types{"k", "i", "jsontypek"};
   void work() { out()[0] = type_code(document()); }
@@ -43,6 +44,7 @@ struct TypeCode : Operation<1, 1> {
 
 // jsontype.S: the name of that type.
 struct TypeName : Operation<1, 1> {
+  static constexpr bool handles_numbers = false;
   static constexpr Types init_types{"S", "i", "jsontype.S"};
   void work() {
     write_text_output(host(), out().str_data(0),
@@ -52,6 +54,7 @@ struct TypeName : Operation<1, 1> {
 
 // jsonkeys, jsonkeysk: the member keys in key order.
 struct Keys : Operation<1, 1> {
+  static constexpr bool handles_numbers = false;
   static constexpr Types init_types{"S[]", "i", "jsonkeys"};
   static constexpr Types control_types{"S[]", "i", "jsonkeysk"};
   void work() {
@@ -62,6 +65,7 @@ struct Keys : Operation<1, 1> {
 // jsonsize, jsonsizek: elements of an array, members of an object, 0 for
 // the rest.
 struct Size : Operation<1, 1> {
+  static constexpr bool handles_numbers = false;
   static constexpr Types init_types{"i", "i", "jsonsize"};
   static constexpr Types control_types{"k", "i", "jsonsizek"};
   void work() { out()[0] = static_cast<MYFLT>(document().size()); }

@@ -76,6 +76,7 @@ struct PointerNumbers : PointerRead {
 // jsonptrhas, jsonptrhask: 1 when the pointer names a value, else 0; a
 // malformed pointer is an answer, not an error.
 struct PointerHas : PointerRead {
+  static constexpr bool handles_numbers = false;
   static constexpr Types init_types{"i", "iS", "jsonptrhas"};
   static constexpr Types control_types{"k", "iS", "jsonptrhask"};
   void work() {
