@@ -37,3 +37,42 @@ TEST(Memory, ControlRateOutputsStayFlat) {
   // Generous: a leak of one small block per period would be far larger.
   EXPECT_LT(after, before + 64 * 1024) << before << " -> " << after;
 }
+
+// The real-time opcodes over a long run: texts of three sizes parsed in
+// turn, a query whose results change size, followers of a member that
+// comes and goes.
+TEST(Memory, RealTimeOpcodesStayFlat) {
+  Host host;
+  ASSERT_TRUE(host.compile(R"(
+    instr 1
+      ih jsoninit
+      ir jsoninit
+      kc timeinstk
+      kturn = kc % 3
+      if kturn == 0 then
+        Stext strcpyk "[1]"
+      elseif kturn == 1 then
+        Stext strcpyk {{ {"notes": [60, 64, 67], "name": "a longer text value"} }}
+      else
+        Stext strcpyk {{ {"notes": [{"n": 1}, {"n": 2}, {"n": 3}, {"n": 4}, {"n": 5}]} }}
+      endif
+      kstatus, Serror jsonloadsk ih, Stext
+      kn jsonpathk ih, "$..n", ir
+      kv, kf jsonptrfollowk ih, "/notes/0"
+      Sv, kfs jsonptrfollowk ih, "/name", "none"
+      kl[], kfl jsonptrfollowk ih, "/notes"
+      kt jsontypek ih
+      chnset kstatus + kn + kt, "sum"
+    endin
+  )")) << host.take_messages();
+  host.score("i 1 0 -1");
+  ASSERT_TRUE(host.run(3000));
+  auto before = mallinfo2().uordblks;
+  ASSERT_TRUE(host.run(30000));
+  auto after = mallinfo2().uordblks;
+  auto out = host.take_messages();
+  EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+  // The opcodes ran to the end.
+  EXPECT_GT(host.channel("sum"), 1) << out;
+  EXPECT_LT(after, before + 64 * 1024) << before << " -> " << after;
+}
