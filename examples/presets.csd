@@ -4,8 +4,9 @@
 </CsOptions>
 <CsInstruments>
 ; Loads a bank of presets from presets.json and plays every preset's notes,
-; one beat apart. Run it from this directory:
-;   csound --opcode-lib=../build/libtovrik.so presets.csd
+; one beat apart. presets.json is found beside this orchestra from any
+; folder Csound runs in:
+;   csound --opcode-lib=build/libtovrik.so examples/presets.csd
 sr = 48000
 ksmps = 48
 nchnls = 1
