@@ -8,8 +8,7 @@ module.
 The plugin is taken from --opcode-lib, else from the environment variable
 TOVRIK_PLUGIN; when neither is given, Csound finds it in its plugin
 directory (cmake --install, the Debian package, or OPCODE6DIR64).
-Exits 0 when the document is as expected, 1 when not, and 77 when the
-plugin does not offer an opcode the orchestra uses yet.
+Exits 0 when the document is as expected, 1 when not.
 """
 
 import argparse
@@ -125,9 +124,6 @@ def main():
     args = parser.parse_args()
 
     texts, log = run(args.opcode_lib)
-    if "opcode not available yet" in log:
-        print("skipped: the plugin does not offer every opcode used yet")
-        return 77
     if "INIT ERROR" in log or "PERF ERROR" in log:
         print("the orchestra reported errors:\n" + log)
         return 1
