@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "json/document.h"
 #include "json/pointer.h"
 #include "json/reader.h"
 #include "harness/corpus.h"
@@ -56,10 +57,15 @@ BENCHMARK(pointer_add)->Name("tovrik/object_10000/pointer_add_then_remove");
 
 void deep_copy(benchmark::State &state, const std::string &file) {
   const std::string &text = corpus_text(file);
-  const json doc = parse(text);
+  const document parsed =
+      build_document([&](arena &memory) { return parse(text, memory); });
+  const json &doc = parsed.root();
+  // Into a document of its own, as jsonptr and the other copying opcodes
+  // make them.
   for (auto _ : state) {
-    json copy(doc);
-    benchmark::DoNotOptimize(copy);
+    document copy =
+        build_document([&](arena &memory) { return json::copy_into(doc, memory); });
+    benchmark::DoNotOptimize(copy.root());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "json/document.h"
 #include "json/jsonpath.h"
 #include "json/reader.h"
 #include "harness/corpus.h"
@@ -39,13 +40,16 @@ void compile_expression(benchmark::State &state, const PathCase &c) {
 
 void evaluate_expression(benchmark::State &state, const PathCase &c) {
   const std::string &text = corpus_text(c.file);
-  const json doc = parse(text);
+  const document doc = build_document([&](arena &memory) { return parse(text, memory); });
   auto expression = jsonpath::make_expression(c.expression);
   std::size_t selected = 0;
+  // The result in a document of its own, as the jsonpath opcode makes it.
   for (auto _ : state) {
-    json result = jsonpath::evaluate(expression, doc);
-    selected = result.size();
-    benchmark::DoNotOptimize(result);
+    document result = build_document([&](arena &memory) {
+      return jsonpath::evaluate(expression, doc.root(), memory);
+    });
+    selected = result.root().size();
+    benchmark::DoNotOptimize(result.root());
   }
   // Bytes of the document searched, to set beside the parse figures.
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));

@@ -1,9 +1,12 @@
-// Parsing and writing the corpus files with the engine, and the memory a
-// parsed document holds.
+// Parsing and writing the corpus files with the engine, the memory a
+// parsed document holds, and the time its destruction takes.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
+#include <vector>
 
+#include "json/document.h"
 #include "json/reader.h"
 #include "json/writer.h"
 #include "harness/allocations.h"
@@ -12,20 +15,26 @@
 namespace tovrik::bench {
 namespace {
 
+document parse_document(const std::string &text) {
+  return build_document([&](arena &memory) { return parse(text, memory); });
+}
+
+// Parsed into a document of its own and destroyed, as jsonloads and
+// jsondestroy do it (and as RapidJSON's Document is measured).
 void parse_file_text(benchmark::State &state, const std::string &file) {
   const std::string &text = corpus_text(file);
   {
     UncountedScope timed_alone;
     for (auto _ : state) {
-      json doc = parse(text);
-      benchmark::DoNotOptimize(doc);
+      document doc = parse_document(text);
+      benchmark::DoNotOptimize(doc.root());
     }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 
   // The memory of one parsed document, against the size of its text.
   HeapCounts before = heap_counts();
-  json doc = parse(text);
+  document doc = parse_document(text);
   HeapCounts after = heap_counts();
   state.counters["bytes_per_text_byte"] =
       static_cast<double>(after.live_bytes - before.live_bytes) / text.size();
@@ -33,9 +42,23 @@ void parse_file_text(benchmark::State &state, const std::string &file) {
       static_cast<double>(after.allocations - before.allocations);
 }
 
+// Destroying parsed documents, timed alone.
+void destroy_document(benchmark::State &state, const std::string &file) {
+  const std::string &text = corpus_text(file);
+  UncountedScope timed_alone;
+  for (auto _ : state) {
+    document doc = parse_document(text);
+    auto start = std::chrono::steady_clock::now();
+    doc.clear();
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+
 template <void (*Write)(const json &, std::string &)>
 void write_file_text(benchmark::State &state, const std::string &file) {
-  const json doc = parse(corpus_text(file));
+  const document parsed = parse_document(corpus_text(file));
+  const json &doc = parsed.root();
   std::string out;
   {
     UncountedScope timed_alone;
@@ -53,6 +76,10 @@ const bool registered = [] {
   for (const char *file : corpus_files) {
     benchmark::RegisterBenchmark(("tovrik/parse/" + std::string(file)).c_str(),
                                  parse_file_text, file);
+    benchmark::RegisterBenchmark(("tovrik/destroy/" + std::string(file)).c_str(),
+                                 destroy_document, file)
+        ->UseManualTime()
+        ->Iterations(100); // each needs a parse first, which is not timed
     benchmark::RegisterBenchmark(("tovrik/write_compact/" + std::string(file)).c_str(),
                                  write_file_text<write_compact>, file);
     benchmark::RegisterBenchmark(("tovrik/write_pretty/" + std::string(file)).c_str(),

@@ -26,7 +26,7 @@ namespace tovrik {
 
 namespace {
 constexpr std::size_t first_chunk = std::size_t(4) << 10;
-constexpr std::size_t largest_chunk = std::size_t(1) << 20;
+constexpr std::size_t largest_chunk = std::size_t(64) << 10;
 
 void *heap_block(std::size_t bytes) {
   void *p = std::malloc(bytes);

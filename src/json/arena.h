@@ -67,9 +67,9 @@ private:
   // have their own heap block.
   static constexpr std::size_t granule = 16;
   static constexpr std::size_t small_limit = 1024;
-  static constexpr std::size_t large_limit = std::size_t(64) << 10;
+  static constexpr std::size_t large_limit = std::size_t(16) << 10;
   static constexpr std::size_t small_classes = small_limit / granule;
-  static constexpr std::size_t classes = small_classes + 6 * 4; // 1 KiB to 64 KiB
+  static constexpr std::size_t classes = small_classes + 4 * 4; // 1 KiB to 16 KiB
   static std::size_t class_of(std::size_t bytes) noexcept;
   static std::size_t class_size(std::size_t index) noexcept;
 
