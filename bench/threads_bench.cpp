@@ -6,8 +6,10 @@
 // costs per period, with no opcode at all.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "support/host.h"
 
@@ -19,7 +21,7 @@ using clock_type = std::chrono::steady_clock;
 
 constexpr int instances = 64;
 constexpr int warmup_periods = 50;
-constexpr int measured_periods = 400;
+constexpr int periods_per_block = 50;
 
 // The document every instance works on: about 4 kB of text, a preset
 // with a step sequence and a few voices.
@@ -92,53 +94,70 @@ const Case cases[] = {
     {"no_opcodes", 0, 0, true},
 };
 
+// Starts the case's instances in a host with `threads` threads; "" or the
+// reason it could not.
+std::string start_case(Host &host, const Case &c) {
+  if (!host.compile(orchestra()))
+    return host.take_messages();
+  // A long positive duration: held notes (negative p3) of one instrument
+  // would tie into a single instance.
+  std::string notes;
+  for (int i = 0; i < instances; ++i) {
+    int instr = c.empty ? 3 : (i < c.writers ? 2 : 1);
+    notes += "i " + std::to_string(instr) + " 0 100000 " +
+             std::to_string(c.document) + "\n";
+  }
+  host.score(notes);
+  host.score("i 9 0 0.001");
+  host.run(warmup_periods);
+  if (host.channel("instances") != instances)
+    return "not every instance plays";
+  return "";
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The same case with one thread and with four, in blocks of periods that
+// take turns, so a change in the machine's load hits both alike; the
+// median block gives the figure.
 void threads(benchmark::State &state) {
   const Case &c = cases[state.range(0)];
-  const int thread_count = static_cast<int>(state.range(1));
-  state.SetLabel(std::string(c.name) + " -j" + std::to_string(thread_count));
-  double seconds = 0;
-  long periods = 0;
-  for (auto _ : state) {
-    Host host(32, {"-j" + std::to_string(thread_count)});
-    if (!host.compile(orchestra())) {
-      state.SkipWithError(host.take_messages().c_str());
+  state.SetLabel(c.name);
+  Host one(32, {"-j1"}), four(32, {"-j4"});
+  for (Host *host : {&one, &four}) {
+    if (std::string why = start_case(*host, c); !why.empty()) {
+      state.SkipWithError(why.c_str());
       return;
     }
-    // A long positive duration: held notes (negative p3) of one
-    // instrument would tie into a single instance.
-    std::string notes;
-    for (int i = 0; i < instances; ++i) {
-      int instr = c.empty ? 3 : (i < c.writers ? 2 : 1);
-      notes += "i " + std::to_string(instr) + " 0 100000 " +
-               std::to_string(c.document) + "\n";
-    }
-    host.score(notes);
-    host.score("i 9 0 0.001");
-    host.run(warmup_periods);
-    if (host.channel("instances") != instances) {
-      state.SkipWithError("not every instance plays");
-      return;
-    }
+  }
+  std::vector<double> one_block, four_block;
+  auto time_block = [](Host &host) {
     auto start = clock_type::now();
-    host.run(measured_periods);
-    seconds += std::chrono::duration<double>(clock_type::now() - start).count();
-    periods += measured_periods;
-    std::string messages = host.take_messages();
+    host.run(periods_per_block);
+    return std::chrono::duration<double>(clock_type::now() - start).count() *
+           1e6 / periods_per_block;
+  };
+  for (auto _ : state) {
+    one_block.push_back(time_block(one));
+    four_block.push_back(time_block(four));
+  }
+  for (Host *host : {&one, &four}) {
+    std::string messages = host->take_messages();
     if (test::has_init_error(messages, "") || test::has_perf_error(messages, "")) {
       state.SkipWithError(messages.c_str());
       return;
     }
   }
-  state.counters["us_per_period"] = seconds * 1e6 / static_cast<double>(periods);
+  state.counters["j1_us_per_period"] = median(one_block);
+  state.counters["j4_us_per_period"] = median(four_block);
+  state.counters["j4_over_j1"] = median(four_block) / median(one_block);
 }
 
-void all_cases(benchmark::internal::Benchmark *b) {
-  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i)
-    for (int j : {1, 4})
-      b->Args({i, j});
-}
-
-BENCHMARK(threads)->Apply(all_cases)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(threads)->DenseRange(0, static_cast<int>(std::size(cases)) - 1)
+    ->Unit(benchmark::kMillisecond)->Iterations(40);
 
 } // namespace
 } // namespace tovrik::bench

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "host/host.h"
+#include "host/host_number.h"
 #include "store/session.h"
 #include "json/value.h"
 
@@ -84,8 +85,6 @@ void require_object(const json &document, std::string_view key);
 // "key and value arrays are not the same size" unless both arrays have the
 // same first-dimension length; returns that length.
 int32_t pair_count(const ARRAYDAT &keys, const ARRAYDAT &values);
-// Length of the first dimension (0 for an array with no dimensions).
-int32_t first_dimension(const ARRAYDAT &array);
 // Member i of a string array, as a key to be set and as a JSON string.
 std::string_view text_member_key(const ARRAYDAT &keys, int32_t i);
 json text_member_to_json(const ARRAYDAT &texts, int32_t i);

@@ -17,13 +17,6 @@ const STRINGDAT *text_members(const ARRAYDAT &array) {
 
 } // namespace
 
-int32_t first_dimension(const ARRAYDAT &array) {
-  if (array.dimensions <= 0 || !array.sizes || !array.data ||
-      array.sizes[0] < 0)
-    return 0;
-  return array.sizes[0];
-}
-
 std::string_view host_text(const STRINGDAT &text) {
   return text.data ? std::string_view(text.data) : std::string_view();
 }

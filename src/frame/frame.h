@@ -12,16 +12,22 @@
 // throwing; the frame turns any exception into one host error report whose
 // text is the exception's message and a newline. No exception reaches the
 // host. What an operation holds between periods it gives back in
-// release() when its note ends.
+// release() when its note ends. While it works, a routine holds the locks
+// of the documents it works on: shared when the operation says it only
+// reads (access), alone otherwise, and those of its other document inputs
+// (source_input, result_input) with it.
 #pragma once
 
 #include <cstddef>
 #include <exception>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <type_traits>
 
 #include "host/host.h"
+#include "host/host_number.h"
+#include "store/document_locks.h"
 #include "store/session.h"
 #include "json/float_modes.h"
 
@@ -83,6 +89,22 @@ constexpr bool declares_array(const char *types) {
   return false;
 }
 
+// True when argument n of a type string is an array.
+constexpr bool argument_is_array(const char *types, std::size_t n) {
+  std::size_t seen = 0;
+  for (; *types; ++types) {
+    if (*types == '[' || *types == ']')
+      continue;
+    if (seen++ == n)
+      return types[1] == '[';
+  }
+  return false;
+}
+
+// How an operation uses the document it works on. Routines that only read
+// one document run side by side; one that changes it holds it alone.
+enum class Access { read, change };
+
 template <std::size_t Out, std::size_t In>
 struct Operation : Arguments<Out, In> {
   static constexpr std::size_t outputs = Out;
@@ -101,6 +123,13 @@ struct Operation : Arguments<Out, In> {
   // host's flush-to-zero mode off; an operation that never does (a size, a
   // type, keys) says false and saves the switch.
   static constexpr bool handles_numbers = true;
+  // An operation that only reads its document says so.
+  static constexpr Access access = Access::change;
+  // Inputs holding handles of other documents the operation uses while it
+  // works on its own, -1 for none: one it copies from (a handle or an
+  // array of handles), and one whose document it changes.
+  static constexpr int source_input = -1;
+  static constexpr int result_input = -1;
 
   // The host instance's store, found at init, and the slot of the
   // document this opcode works on. The host allocates blocks zero-filled
@@ -163,17 +192,19 @@ template <class Op, Rate R> struct Form : Op {
           if constexpr (Op::on_document)
             this->resolve();
           this->prepare();
-          if constexpr (R == Rate::init)
-            this->work();
-          else if constexpr (declares_array(otypes) || Op::works_at_init)
-            fill_once();
+          holding_documents([this] {
+            if constexpr (R == Rate::init)
+              this->work();
+            else if constexpr (declares_array(otypes) || Op::works_at_init)
+              fill_once();
+          });
         },
         [this](const char *m) { return report_init_error(this->host(), m); });
   }
   int kperf() {
     if (note_is_off(this))
       return OK;
-    return guarded([this] { this->work(); },
+    return guarded([this] { holding_documents([this] { this->work(); }); },
                    [this](const char *m) {
                      return report_perf_error(this->host(), this, m);
                    });
@@ -195,9 +226,45 @@ private:
     }
   }
 
+  // Runs the work holding the locks of the documents it works on: the one
+  // resolved at init (none for an operation that makes its document: nobody
+  // else knows the new handle yet) and those of its other document inputs.
+  template <class Work> void holding_documents(Work work) {
+    constexpr bool alone = Op::access == Access::change;
+    if constexpr (Op::source_input >= 0 || Op::result_input >= 0) {
+      DocumentLocks locks;
+      if (this->session)
+        locks.add(*this->session, alone);
+      if constexpr (Op::source_input >= 0)
+        add_sources(locks);
+      if constexpr (Op::result_input >= 0)
+        locks.add_handle(*this->store, this->in()[Op::result_input], true);
+      locks.lock_all();
+      work();
+    } else if (!this->session) {
+      work();
+    } else if constexpr (alone) {
+      std::unique_lock<DocumentLock> hold(this->session->lock);
+      work();
+    } else {
+      std::shared_lock<DocumentLock> hold(this->session->lock);
+      work();
+    }
+  }
+
+  void add_sources(DocumentLocks &locks) {
+    MYFLT *input = this->in()(Op::source_input);
+    if constexpr (argument_is_array(itypes, Op::source_input)) {
+      const ARRAYDAT &handles = *reinterpret_cast<const ARRAYDAT *>(input);
+      for (int32_t i = 0, n = first_dimension(handles); i < n; ++i)
+        locks.add_handle(*this->store, handles.data[i], false);
+    } else {
+      locks.add_handle(*this->store, *input, false);
+    }
+  }
+
   template <class Work, class Report> int guarded(Work work, Report report) {
     try {
-      std::lock_guard<std::mutex> hold(this->store->lock());
       // The host performs with subnormals flushed to zero; documents keep
       // every number exactly.
       if constexpr (Op::handles_numbers) {

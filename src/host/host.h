@@ -4,9 +4,11 @@
 
 // The host's headers define short macros that clash with parts of the
 // standard library, so those parts come first.
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 

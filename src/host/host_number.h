@@ -1,4 +1,4 @@
-// Host numbers used as counts: handles and positions.
+// Host numbers used as counts: handles, positions and array lengths.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,14 @@ inline bool truncate_to_int32(MYFLT number, int32_t &result) {
     return false;
   result = static_cast<int32_t>(number);
   return true;
+}
+
+// Length of the first dimension (0 for an array with no dimensions).
+inline int32_t first_dimension(const ARRAYDAT &array) {
+  if (array.dimensions <= 0 || !array.sizes || !array.data ||
+      array.sizes[0] < 0)
+    return 0;
+  return array.sizes[0];
 }
 
 } // namespace tovrik

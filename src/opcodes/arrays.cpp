@@ -8,6 +8,7 @@ namespace {
 
 // jsonarrval.S, jsonarrvalk.S: each element's text.
 struct ArrayTexts : Operation<1, 1> {
+  static constexpr Access access = Access::read;
   static constexpr Types init_types{"S[]", "i", "jsonarrval.S"};
   static constexpr Types control_types{"S[]", "i", "jsonarrvalk.S"};
   void work() { json_to_text_array(*store, document(), array_arg(out()(0))); }
@@ -15,6 +16,7 @@ struct ArrayTexts : Operation<1, 1> {
 
 // jsonarrval.i, jsonarrval.k: each element's number.
 struct ArrayNumbers : Operation<1, 1> {
+  static constexpr Access access = Access::read;
   static constexpr Types init_types{"i[]", "i", "jsonarrval.i"};
   static constexpr Types control_types{"k[]", "i", "jsonarrval.k"};
   void work() {
@@ -24,6 +26,7 @@ struct ArrayNumbers : Operation<1, 1> {
 
 // jsonarr: one new document per element.
 struct ArrayHandles : Operation<1, 1> {
+  static constexpr Access access = Access::read;
   static constexpr Types init_types{"i[]", "i", "jsonarr"};
   void work() {
     json_to_handle_array(*store, document(), array_arg(out()(0)));

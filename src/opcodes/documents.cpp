@@ -34,6 +34,7 @@ struct LoadText : Operation<1, 1> {
 // jsondumps, jsondumpsk: the document's text, pretty unless the flag is
 // other than 1.
 struct DumpText : Operation<1, 2> {
+  static constexpr Access access = Access::read;
   static constexpr Types init_types{"S", "ip", "jsondumps"};
   static constexpr Types control_types{"S", "ip", "jsondumpsk"};
   TextOutputCache cache;
@@ -169,6 +170,7 @@ struct ParseText : Operation<2, 2> {
 
 // jsondump: replaces the file only once the whole text is written.
 struct DumpFile : Operation<0, 3> {
+  static constexpr Access access = Access::read;
   static constexpr Types init_types{"", "iSp", "jsondump"};
   void work() {
     std::string &text = store->scratch_text();
@@ -181,6 +183,7 @@ struct DumpFile : Operation<0, 3> {
 // jsonmerge: adds the source's members the target lacks; mode 1 also
 // replaces those it has.
 struct MergeDocuments : Operation<0, 3> {
+  static constexpr int source_input = 1;
   static constexpr Types init_types{"", "iio", "jsonmerge"};
   void work() {
     json &target = document();

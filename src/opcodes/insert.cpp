@@ -47,10 +47,12 @@ json documents_value(Store &store, csnd::Param<3> &in) {
 
 // jsoninsert: a copy of another document (or of this one).
 struct InsertDocument : InsertValue<document_value> {
+  static constexpr int source_input = 2;
   static constexpr Types init_types{"", "iSi", "jsoninsert"};
 };
 // jsoninsert.a: an array of copies of documents.
 struct InsertDocuments : InsertValue<documents_value> {
+  static constexpr int source_input = 2;
   static constexpr Types init_types{"", "iSi[]", "jsoninsert.a"};
 };
 

@@ -37,6 +37,7 @@ const char *type_name(int code) {
 // 5 object.
 struct TypeCode : Operation<1, 1> {
   static constexpr bool handles_numbers = false;
+  static constexpr Access access = Access::read;
   static constexpr Types init_types{"i", "i", "jsontype"};
   static constexpr Types control_types{"k", "i", "jsontypek"};
   void work() { out()[0] = type_code(document()); }
@@ -45,6 +46,7 @@ struct TypeCode : Operation<1, 1> {
 // jsontype.S: the name of that type.
 struct TypeName : Operation<1, 1> {
   static constexpr bool handles_numbers = false;
+  static constexpr Access access = Access::read;
   static constexpr Types init_types{"S", "i", "jsontype.S"};
   void work() {
     write_text_output(host(), out().str_data(0),
@@ -55,6 +57,7 @@ struct TypeName : Operation<1, 1> {
 // jsonkeys, jsonkeysk: the member keys in key order.
 struct Keys : Operation<1, 1> {
   static constexpr bool handles_numbers = false;
+  static constexpr Access access = Access::read;
   static constexpr Types init_types{"S[]", "i", "jsonkeys"};
   static constexpr Types control_types{"S[]", "i", "jsonkeysk"};
   void work() {
@@ -66,6 +69,7 @@ struct Keys : Operation<1, 1> {
 // the rest.
 struct Size : Operation<1, 1> {
   static constexpr bool handles_numbers = false;
+  static constexpr Access access = Access::read;
   static constexpr Types init_types{"i", "i", "jsonsize"};
   static constexpr Types control_types{"k", "i", "jsonsizek"};
   void work() { out()[0] = static_cast<MYFLT>(document().size()); }

@@ -31,12 +31,14 @@ const json &by_index(const json &document, MYFLT position) {
 
 // jsonget.S, jsonget.i: a new document holding a copy of the member.
 struct DocumentByKey : Operation<1, 2> {
+  static constexpr Access access = Access::read;
   static constexpr Types init_types{"i", "iS", "jsonget.S"};
   void work() {
     out()[0] = store->add_copy(by_key(document(), in().str_data(1)));
   }
 };
 struct DocumentByIndex : Operation<1, 2> {
+  static constexpr Access access = Access::read;
   static constexpr Types init_types{"i", "ii", "jsonget.i"};
   void work() {
     out()[0] = store->add_copy(by_index(document(), in()[1]));
@@ -46,6 +48,7 @@ struct DocumentByIndex : Operation<1, 2> {
 // jsongetval, jsongetvalk: the member's text or number, once or every
 // control period with the key or position of that period.
 struct TextByKey : Operation<1, 2> {
+  static constexpr Access access = Access::read;
   static constexpr Types init_types{"S", "iS", "jsongetval.SS"};
   static constexpr Types control_types{"S", "iS", "jsongetvalk.SS"};
   TextOutputCache cache;
@@ -55,6 +58,7 @@ struct TextByKey : Operation<1, 2> {
   }
 };
 struct NumberByKey : Operation<1, 2> {
+  static constexpr Access access = Access::read;
   static constexpr Types init_types{"i", "iS", "jsongetval.iS"};
   static constexpr Types control_types{"k", "iS", "jsongetvalk.kS"};
   void work() {
@@ -62,6 +66,7 @@ struct NumberByKey : Operation<1, 2> {
   }
 };
 struct TextByIndex : Operation<1, 2> {
+  static constexpr Access access = Access::read;
   static constexpr Types init_types{"S", "ii", "jsongetval.Si"};
   static constexpr Types control_types{"S", "ik", "jsongetvalk.Sk"};
   TextOutputCache cache;
@@ -71,6 +76,7 @@ struct TextByIndex : Operation<1, 2> {
   }
 };
 struct NumberByIndex : Operation<1, 2> {
+  static constexpr Access access = Access::read;
   static constexpr Types init_types{"i", "ii", "jsongetval.ii"};
   static constexpr Types control_types{"k", "ik", "jsongetvalk.kk"};
   void work() { out()[0] = json_to_number(by_index(document(), in()[1])); }

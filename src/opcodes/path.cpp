@@ -27,6 +27,7 @@ json number_value(csnd::Param<3> &in) { return narrowed_number(in[2]); }
 // jsonpath: a new document holding an array of copies of what the
 // expression selects. The handle is made only once the query succeeded.
 struct PathQuery : Operation<1, 2> {
+  static constexpr Access access = Access::read;
   static constexpr Types init_types{"i", "iS", "jsonpath"};
   void work() {
     const json &source = document();
@@ -50,6 +51,8 @@ struct CompiledPath {
 // document of the opcode's own, which then changes places with the result
 // document, so a failing query leaves it as it was and memory is reused.
 struct PathQueryInto : Operation<1, 3> {
+  static constexpr int result_input = 2;
+  static constexpr Access access = Access::read;
   static constexpr Types control_types{"k", "iSi", "jsonpathk"};
   static constexpr bool holds_resources = true;
   JsonSession *result;

@@ -19,6 +19,7 @@ namespace {
 // The value named, inside the document: converted in place, never copied
 // where a copy would change nothing.
 struct PointerRead : Operation<1, 2> {
+  static constexpr Access access = Access::read;
   const json &pointed() {
     return jsonpointer::get(document(), pointer_input(in()));
   }
@@ -92,6 +93,7 @@ struct PointerHas : PointerRead {
 // a malformed pointer or a missing member all just give 0. The first read
 // is made at init.
 template <std::size_t In> struct Follow : Operation<2, In> {
+  static constexpr Access access = Access::read;
   static constexpr bool on_document = false;
   static constexpr bool works_at_init = true;
 

@@ -52,6 +52,7 @@ struct PointerAddNumber : PointerPlace<add_at, number_value> {
   static constexpr Types control_types{"", "iSk", "jsonptraddvalk.i"};
 };
 struct PointerAddDocument : PointerPlace<add_at, document_value> {
+  static constexpr int source_input = 2;
   static constexpr Types init_types{"", "iSi", "jsonptradd"};
 };
 
@@ -66,6 +67,7 @@ struct PointerReplaceNumber : PointerPlace<replace_at, number_value> {
   static constexpr Types control_types{"", "iSk", "jsonptrrplvalk.i"};
 };
 struct PointerReplaceDocument : PointerPlace<replace_at, document_value> {
+  static constexpr int source_input = 2;
   static constexpr Types init_types{"", "iSi", "jsonptrrpl"};
 };
 

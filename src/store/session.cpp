@@ -64,6 +64,7 @@ JsonSession &Store::create(json value, MYFLT &handle) {
 }
 
 JsonSession &Store::create(tovrik::document value, MYFLT &handle) {
+  std::unique_lock<std::shared_mutex> making(slots_);
   int32_t *hint = next_slot_hint(host_);
   int32_t number = hint ? *hint : 0;
   while (find_slot(host_, number)) {
@@ -74,13 +75,14 @@ JsonSession &Store::create(tovrik::document value, MYFLT &handle) {
   char name[32];
   slot_name(name, number);
   host_->CreateGlobalVariable(host_, name, sizeof(JsonSession));
-  JsonSession *made = find_slot(host_, number);
-  if (!made)
+  void *memory = host_->QueryGlobalVariable(host_, name);
+  if (!memory)
     throw std::runtime_error("could not create document slot");
+  JsonSession *made = new (memory) JsonSession();
   if (hint && number < INT32_MAX)
     *hint = number + 1;
-  made->live = 1;
   made->document = std::move(value);
+  made->live = true;
   handle = static_cast<MYFLT>(number);
   return *made;
 }
@@ -97,15 +99,27 @@ MYFLT Store::add(tovrik::document value) {
   return handle;
 }
 
-JsonSession &Store::resolve(MYFLT handle) {
+JsonSession *Store::slot_of(MYFLT handle) {
   // NaN and values outside the 32-bit range name no slot.
   int32_t number = 0;
-  JsonSession *slot =
-      truncate_to_int32(handle, number) ? find_slot(host_, number) : nullptr;
+  if (!truncate_to_int32(handle, number))
+    return nullptr;
+  std::shared_lock<std::shared_mutex> finding(slots_);
+  return find_slot(host_, number);
+}
+
+JsonSession &Store::resolve(MYFLT handle) {
+  JsonSession *slot = slot_of(handle);
   if (!slot)
     throw std::runtime_error("cannot obtain data from handle");
-  document(*slot);
+  if (!slot->live)
+    throw std::runtime_error("object has been destroyed");
   return *slot;
+}
+
+JsonSession *Store::find(MYFLT handle) {
+  JsonSession *slot = slot_of(handle);
+  return slot && slot->live ? slot : nullptr;
 }
 
 json &Store::document(JsonSession &slot) {
@@ -115,18 +129,23 @@ json &Store::document(JsonSession &slot) {
 }
 
 void Store::release(JsonSession &slot) {
+  slot.live = false;
   slot.document.clear();
-  slot.live = 0;
 }
 
+namespace {
+// Routines of one thread run one after another, so each thread needs one.
+thread_local std::string thread_text;
+} // namespace
+
 std::string &Store::scratch_text() {
-  text_.clear();
-  return text_;
+  thread_text.clear();
+  return thread_text;
 }
 
 void Store::trim_scratch_text() {
-  if (text_.capacity() > (std::size_t{1} << 20))
-    std::string().swap(text_);
+  if (thread_text.capacity() > (std::size_t{1} << 20))
+    std::string().swap(thread_text);
 }
 
 void Store::release_all() {
@@ -134,9 +153,11 @@ void Store::release_all() {
       host_->QueryGlobalVariable(host_, next_slot_name));
   int32_t count = hint ? *hint : 0;
   for (int32_t n = 0; n < count; ++n)
-    if (JsonSession *slot = find_slot(host_, n))
+    if (JsonSession *slot = find_slot(host_, n)) {
+      std::unique_lock<DocumentLock> alone(slot->lock);
       release(*slot);
-  std::string().swap(text_);
+    }
+  std::string().swap(thread_text);
 }
 
 } // namespace tovrik

@@ -4,22 +4,29 @@
 // Only the store makes slots, releases them and says whether one is live.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
-#include <mutex>
+#include <shared_mutex>
 #include <string>
 
 #include "host/host.h"
+#include "store/document_lock.h"
 #include "json/document.h"
 #include "json/value.h"
 
 namespace tovrik {
 
-// One slot, in zero-filled host memory: a zero-filled record is a null
-// document that is not live. Opcodes change the document; the store alone
-// changes `live`.
+// One slot, made by the store in host memory. Opcodes change the document
+// while they hold the slot's lock; the store alone changes `live`.
+//
+// The host may run instrument instances on several threads (-j N): every
+// opcode routine holds the lock of each document it works on, shared when
+// it only reads, alone when it changes the document, so readers of one
+// document run side by side and work on different documents never waits.
 struct JsonSession {
   tovrik::document document;
-  uint8_t live;
+  std::atomic<bool> live;
+  DocumentLock lock;
 };
 
 // The store of one host instance, made when the module is initialised and
@@ -28,13 +35,11 @@ class Store {
 public:
   explicit Store(CSOUND *host) : host_(host) {}
 
-  // Documents are shared between instrument instances that the host may
-  // run on several threads (-j N), so every opcode routine holds this lock
-  // while it runs.
-  std::mutex &lock() { return lock_; }
   CSOUND *host() const { return host_; }
 
-  // A new live slot holding `value`; its handle goes into `handle`.
+  // A new live slot holding `value`; its handle goes into `handle`. A new
+  // slot's document is for its maker to fill: no other routine knows its
+  // handle before the maker's output gives it.
   JsonSession &create(json value, MYFLT &handle);
   // A new live slot holding `value`; returns its handle.
   MYFLT add(json value);
@@ -48,26 +53,34 @@ public:
   // there is no such slot (also for NaN and handles outside the 32-bit
   // range), "object has been destroyed" when it was released.
   JsonSession &resolve(MYFLT handle);
+  // The live slot a handle names, or null.
+  JsonSession *find(MYFLT handle);
   // The slot's document, refusing a slot released since it was resolved.
+  // The caller holds the slot's lock.
   static json &document(JsonSession &slot);
-  // Frees the document; the slot stays taken and is no longer live.
+  // Frees the document; the slot stays taken and is no longer live. The
+  // caller holds the slot's lock alone.
   static void release(JsonSession &slot);
 
-  // A text buffer, returned empty, for texts on their way to an output or
-  // a file: a control-rate output takes no heap block per period once it
-  // has grown. Used under the lock. trim_scratch_text() gives back the
+  // A text buffer of the calling thread, returned empty, for texts on
+  // their way to an output or a file: a control-rate output takes no heap
+  // block per period once it has grown. trim_scratch_text() gives back the
   // memory of one very large text.
-  std::string &scratch_text();
-  void trim_scratch_text();
+  static std::string &scratch_text();
+  static void trim_scratch_text();
 
-  // Releases every live document and the scratch text: the host instance
-  // is being reset or destroyed.
+  // Releases every live document: the host instance is being reset or
+  // destroyed.
   void release_all();
 
 private:
+  JsonSession *slot_of(MYFLT handle);
+
   CSOUND *host_;
-  std::mutex lock_;
-  std::string text_;
+  // Held alone while a slot is made, shared while one is found: the host's
+  // table of global variables must not change while it is read. Only ever
+  // taken last, after any slot lock.
+  std::shared_mutex slots_;
 };
 
 // The store of a host instance; null only when the module's initialisation

@@ -1,12 +1,21 @@
-// Documents shared by many instruments while the host runs them on several
-// threads (-j 4): every routine holds its host instance's document lock, so
-// the shared document stays whole and every counted change is kept.
+// Documents under the host's threads (-j 4): every routine holds the lock
+// of each document it works on, shared to read and alone to change, so a
+// shared document stays whole, every counted change is kept, documents of
+// their own take no one else's changes, and two documents taken together
+// never leave two routines waiting on each other.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <shared_mutex>
 #include <string>
+#include <thread>
 
+#include "store/document_locks.h"
+#include "store/session.h"
 #include "support/host.h"
 #include "support/orchestra.h"
+#include "support/watchdog.h"
 
 using tovrik::test::Host;
 using tovrik::test::no_error;
@@ -18,6 +27,11 @@ extern "C" const char *__lsan_default_suppressions() {
 }
 
 namespace {
+
+// Seconds of `periods` control periods at 44100 / 32, for a score line.
+std::string seconds_of(int periods) {
+  return std::to_string(periods * 32.0 / 44100);
+}
 
 // One shared document; writers set their own member and the shared counter,
 // appenders add to and remove from one list, readers dump, list and query
@@ -90,8 +104,7 @@ TEST(Threads, SharedDocumentStaysWholeUnderFourThreads) {
   constexpr int writers = 8, appenders = 6, readers = 8, periods = 4000;
   Host host(32, {"-j4"});
   ASSERT_TRUE(host.compile(orchestra)) << host.take_messages();
-  // Seconds of `periods` control periods at 44100 / 32.
-  std::string length = std::to_string(periods * 32.0 / 44100);
+  std::string length = seconds_of(periods);
   auto start = [&](int instr, int count) {
     for (int i = 1; i <= count; ++i)
       host.score("i " + std::to_string(instr) + " 0 " + length + " " +
@@ -111,4 +124,182 @@ TEST(Threads, SharedDocumentStaysWholeUnderFourThreads) {
   // counter, list, made, text and one member per writer.
   EXPECT_EQ(host.channel("size"), 4 + writers) << host.text_channel("dump");
   EXPECT_EQ(host.channel("made_size"), 3) << host.text_channel("dump");
+}
+
+namespace {
+
+// Every instance changes a document of its own every period: work on
+// different documents runs side by side and none of it lands elsewhere.
+const char *const own_documents = R"(
+giDocs[] init 16
+
+instr 1 ; p4: which document
+  ih jsonloads "{\"n\": 0, \"list\": []}"
+  giDocs[p4] = ih
+  kc init 0
+  kc += 1
+  jsonptrrplvalk ih, "/n", kc
+  jsonptraddvalk ih, "/list/-", kc
+  S1 jsondumpsk ih, 0
+endin
+
+instr 9 ; counts documents whose list is not 1, 2, ..., n
+  ibad = 0
+  idoc = 0
+  while idoc < 16 do
+    ih = giDocs[idoc]
+    icount jsonptrval ih, "/n"
+    ilist jsonptr ih, "/list"
+    ibad += jsonsize(ilist) == icount ? 0 : 1
+    ii = 0
+    while ii < icount do
+      Sp sprintf "/list/%d", ii
+      iv jsonptrval ih, Sp
+      ibad += iv == ii + 1 ? 0 : 1
+      ii += 1
+    od
+    idoc += 1
+  od
+  chnset ibad, "bad"
+endin
+)";
+
+} // namespace
+
+TEST(Threads, DocumentsOfTheirOwnKeepEveryChange) {
+  constexpr int periods = 3000;
+  Host host(32, {"-j4"});
+  ASSERT_TRUE(host.compile(own_documents)) << host.take_messages();
+  std::string length = seconds_of(periods);
+  for (int i = 0; i < 16; ++i)
+    host.score("i 1 0 " + length + " " + std::to_string(i));
+  host.score("i 9 " + length + " 0");
+  ASSERT_TRUE(host.run(periods + 4));
+  std::string out = host.take_messages();
+  EXPECT_TRUE(no_error(out)) << out.substr(0, 4000);
+  EXPECT_EQ(host.channel("bad"), 0);
+}
+
+namespace {
+
+// Init passes copy between documents (merge, insertion of documents, of
+// an array of documents that holds the target itself) in every period,
+// between periods whose workers write and read both documents and read a
+// large object member by member. Every copy finds its documents whole and
+// the writers' members stay in place.
+const char *const copies_between_documents = R"(
+giA jsonloads "{\"a\": 0, \"big\": {}}"
+giB jsonloads "{\"b\": 0}"
+giC jsoninit
+
+instr 1 ; a writer and a reader of both documents
+  kc timeinstk
+  jsonptrrplvalk giA, "/a", kc
+  jsonptrrplvalk giB, "/b", kc
+  S1 jsondumpsk giA, 0
+  S2 jsondumpsk giB, 0
+  Sk[] jsonkeysk giA
+endin
+
+instr 2 ; copies between the documents, one short note per period
+  jsonmerge giA, giB, 1
+  jsonmerge giB, giA, 1
+  iboth[] fillarray giA, giB
+  jsoninsert giC, "both", iboth
+  jsonptradd giC, "/b", giB
+endin
+
+instr 3 ; a large object: many members, read by many
+  ii = 0
+  while ii < 200 do
+    Sp sprintf "/big/m%03d", ii
+    jsonptraddval giA, Sp, ii
+    ii += 1
+  od
+endin
+
+instr 4 ; reads members of the large object every period
+  kv jsonptrval giA, "/big/m150"
+  Sv jsonptrval giA, "/big"
+  ks jsonsizek giA
+endin
+
+instr 5 ; driver
+  schedkwhen 1, 0, 0, 2, 0, 1/kr
+endin
+
+instr 9
+  chnset jsonptrval:i(giA, "/big/m150"), "m150"
+  chnset jsonsize(jsonptr(giA, "/big")), "big_size"
+  Sd jsondumps giB, 0
+  chnset Sd, "b"
+endin
+)";
+
+} // namespace
+
+TEST(Threads, CopiesBetweenDocumentsBetweenPeriodsOfWorkers) {
+  constexpr int periods = 2000;
+  Host host(32, {"-j4"});
+  ASSERT_TRUE(host.compile(copies_between_documents)) << host.take_messages();
+  std::string length = seconds_of(periods);
+  host.score("i 3 0 0");
+  for (int i = 0; i < 6; ++i)
+    host.score("i 1 0 " + length);
+  for (int i = 0; i < 6; ++i)
+    host.score("i 4 0.01 " + length);
+  host.score("i 5 0.01 " + length);
+  host.score("i 9 " + seconds_of(periods + 70) + " 0");
+  ASSERT_TRUE(host.run(periods + 200));
+  std::string out = host.take_messages();
+  EXPECT_TRUE(no_error(out)) << out.substr(0, 4000);
+  EXPECT_EQ(host.channel("m150"), 150);
+  EXPECT_EQ(host.channel("big_size"), 200);
+  // A's members were merged into B beside B's own.
+  std::string b = host.text_channel("b");
+  EXPECT_EQ(b.find("{\"a\":"), 0u) << b.substr(0, 400);
+  EXPECT_NE(b.find("\"b\":"), std::string::npos) << b.substr(0, 400);
+  EXPECT_NE(b.find("\"m199\":199"), std::string::npos) << b.substr(0, 400);
+}
+
+namespace {
+
+// Routines that take two documents in opposite roles, one that names the
+// same document twice, and one that reads alone, all at once. Taken in
+// address order the locks never leave two of them waiting on each other,
+// and each change made alone is counted once.
+std::string lock_two_documents_both_ways() {
+  tovrik::JsonSession first, second;
+  long changes_first = 0, changes_second = 0;
+  constexpr int rounds = 20000;
+  auto change = [&](tovrik::JsonSession &target, tovrik::JsonSession &source,
+                    long &count) {
+    for (int i = 0; i < rounds; ++i) {
+      tovrik::DocumentLocks locks;
+      locks.add(target, true);
+      locks.add(source, false);
+      locks.lock_all();
+      ++count;
+    }
+  };
+  std::thread one(change, std::ref(first), std::ref(second), std::ref(changes_first));
+  std::thread two(change, std::ref(second), std::ref(first), std::ref(changes_second));
+  std::thread three(change, std::ref(first), std::ref(first), std::ref(changes_first));
+  std::thread four([&] {
+    for (int i = 0; i < rounds; ++i) {
+      std::shared_lock<tovrik::DocumentLock> reading(second.lock);
+    }
+  });
+  for (auto *t : {&one, &two, &three, &four})
+    t->join();
+  return std::to_string(changes_first) + " " + std::to_string(changes_second);
+}
+
+} // namespace
+
+TEST(Threads, TwoDocumentsLockedInEitherRoleNeverWaitOnEachOther) {
+  auto result = tovrik::test::run_with_watchdog(lock_two_documents_both_ways,
+                                                std::chrono::seconds(60));
+  ASSERT_TRUE(result.finished) << "the routines waited on each other";
+  EXPECT_EQ(result.report, "40000 20000");
 }

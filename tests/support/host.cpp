@@ -25,9 +25,27 @@ void use_empty_plugin_directory() {
   done = true;
 }
 
+// Csound 6.18 does not wait for its worker threads (-j N, and the init
+// thread of --realtime) when an instance is destroyed: a worker still on
+// its way back to the start of a period reads the freed instance.
+// Instances that started such threads are kept until the process ends.
+std::vector<CSOUND *> &kept_instances() {
+  static std::vector<CSOUND *> kept;
+  return kept;
+}
+
+bool starts_worker_threads(const std::vector<std::string> &options) {
+  for (const auto &o : options)
+    if ((o.rfind("-j", 0) == 0 && std::atoi(o.c_str() + 2) > 1) ||
+        o == "--realtime")
+      return true;
+  return false;
+}
+
 } // namespace
 
-Host::Host(int ksmps, std::vector<std::string> options) {
+Host::Host(int ksmps, std::vector<std::string> options)
+    : threaded_(starts_worker_threads(options)) {
   use_empty_plugin_directory();
   cs_ = csoundCreate(this);
   if (!cs_)
@@ -45,6 +63,13 @@ Host::Host(int ksmps, std::vector<std::string> options) {
 }
 
 Host::~Host() {
+  if (threaded_) {
+    static std::mutex keeping;
+    std::lock_guard<std::mutex> hold(keeping);
+    csoundSetHostData(cs_, nullptr); // what it prints from now on is dropped
+    kept_instances().push_back(cs_);
+    return;
+  }
   csoundStop(cs_);
   csoundCleanup(cs_);
   csoundDestroy(cs_);
@@ -52,6 +77,8 @@ Host::~Host() {
 
 void Host::capture(CSOUND *cs, int, const char *format, va_list args) {
   auto *self = static_cast<Host *>(csoundGetHostData(cs));
+  if (!self)
+    return;
   char buffer[4096];
   va_list copy;
   va_copy(copy, args);

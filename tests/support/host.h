@@ -44,6 +44,7 @@ public:
 
 private:
   static void capture(CSOUND *, int, const char *, va_list);
+  bool threaded_;
   CSOUND *cs_;
   std::string messages_;
   // With -j N the host prints from its worker threads too.
