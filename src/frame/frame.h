@@ -4,18 +4,20 @@
 // one error convention.
 //
 // An operation derives from Operation<Out, In>, gives the table rows of its
-// forms (init_types, and control_types when it also runs every control
-// period: type strings and names) and writes one work(). Form<Operation, Rate> is the opcode the
-// host runs: at init it resolves the document of input 0 (unless the
-// operation makes its document), then an init form does the work once and
-// a control form does it every control period. work() reports failure by
-// throwing; the frame turns any exception into one host error report whose
-// text is the exception's message and a newline. No exception reaches the
-// host. What an operation holds between periods it gives back in
-// release() when its note ends. While it works, a routine holds the locks
-// of the documents it works on: shared when the operation says it only
-// reads (access), alone otherwise, and those of its other document inputs
-// (source_input, result_input) with it.
+// forms (init_types when it runs once at init, control_types when it runs
+// every control period: type strings and names) and writes one work().
+// Its family registers the rows with add_rows, form by form in table
+// order. Form<Operation, Rate> is the opcode the host runs: at init it
+// resolves the document of input 0 (unless the operation makes its
+// document), then an init form does the work once and a control form does
+// it every control period. work() reports failure by throwing; the frame
+// turns any exception into one host error report whose text is the
+// exception's message and a newline. No exception reaches the host. What
+// an operation holds between periods it gives back in release() when its
+// note ends. While it works, a routine holds the locks of the documents it
+// works on: shared when the operation says it only reads (access), alone
+// otherwise, and those of its other document inputs (source_input,
+// result_input) with it.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +25,6 @@
 #include <mutex>
 #include <shared_mutex>
 #include <string>
-#include <type_traits>
 
 #include "host/host.h"
 #include "host/host_number.h"
@@ -63,7 +64,7 @@ enum class Rate { init, control };
 
 // One form's row of the host's opcode table: its output and input type
 // strings and the name it is registered under, with a second name where
-// the same form answers to two.
+// the same form answers to two (a row of its own, at its own table place).
 struct Types {
   const char *out;
   const char *in;
@@ -282,40 +283,28 @@ private:
   }
 };
 
-template <class Op, class = void> struct has_init_form : std::false_type {};
-template <class Op>
-struct has_init_form<Op, std::void_t<decltype(Op::init_types)>>
-    : std::true_type {};
-template <class Op, class = void>
-struct has_control_form : std::false_type {};
-template <class Op>
-struct has_control_form<Op, std::void_t<decltype(Op::control_types)>>
-    : std::true_type {};
+// One row of the host's opcode table: the form of Op at rate R under its
+// name, or with Second under the second name the same form answers to.
+template <class Op, Rate R, bool Second = false> struct Row {
+  static void add(csnd::Csound *cs) {
+    constexpr Types types = types_of<Op, R>();
+    constexpr const char *name = Second ? types.also : types.name;
+    static_assert(name != nullptr, "every row is registered by name");
+    constexpr uint32_t rate =
+        R == Rate::init ? csnd::thread::i : csnd::thread::ik;
+    csnd::plugin<Form<Op, R>>(cs, name, rate);
+  }
+};
+template <class Op> using Init = Row<Op, Rate::init>;
+template <class Op> using Control = Row<Op, Rate::control>;
+template <class Op> using ControlSecondName = Row<Op, Rate::control, true>;
 
-// Registers the rows of one form of an operation. The host's answer is not
-// examined (a refused name leaves the others usable).
-template <class Op, Rate R> void add_form(csnd::Csound *cs) {
-  constexpr Types types = types_of<Op, R>();
-  static_assert(types.name != nullptr, "every form is registered by name");
-  constexpr uint32_t rate =
-      R == Rate::init ? csnd::thread::i : csnd::thread::ik;
-  csnd::plugin<Form<Op, R>>(cs, types.name, rate);
-  if (types.also)
-    csnd::plugin<Form<Op, R>>(cs, types.also, rate);
-}
-
-// Registers the forms of the operations in the order given: each
-// operation's init form, then its control form. Where two rows share a
-// name before the dot, the host tries them in this order.
-template <class... Ops> void add_operations(csnd::Csound *cs) {
-  auto add = [cs](auto *op) {
-    using Op = std::remove_pointer_t<decltype(op)>;
-    if constexpr (has_init_form<Op>::value)
-      add_form<Op, Rate::init>(cs);
-    if constexpr (has_control_form<Op>::value)
-      add_form<Op, Rate::control>(cs);
-  };
-  (add(static_cast<Ops *>(nullptr)), ...);
+// Registers rows in the order given, which is their order in the opcode
+// table: where two rows share a name before the dot, the host tries them
+// in this order. The host's answer is not examined (a refused name leaves
+// the others usable).
+template <class... Rows> void add_rows(csnd::Csound *cs) {
+  (Rows::add(cs), ...);
 }
 
 } // namespace tovrik

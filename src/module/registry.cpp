@@ -1,6 +1,7 @@
-// The module's entry points and the table of every opcode family it
-// offers. Each family registers its own rows in its own order; where two
-// rows share a name, the host tries them in that order.
+// The module's entry points and the opcode table: the families' rows in
+// table order, which is the order the host receives them. Where two rows
+// share a name, the host tries them in that order. Rows added to the table
+// later come after its first rows.
 #include "host/host.h"
 #include "opcodes/arrays.h"
 #include "opcodes/documents.h"
@@ -17,13 +18,20 @@ namespace {
 
 void register_opcodes(csnd::Csound *cs) {
   register_documents(cs);
-  register_inspect(cs);
+  register_types_and_keys(cs);
   register_members(cs);
+  register_sizes(cs);
   register_insert(cs);
   register_path(cs);
   register_pointer_read(cs);
   register_pointer_write(cs);
   register_arrays(cs);
+  register_pointer_read_second_names(cs);
+
+  register_control_parse(cs);
+  register_control_type(cs);
+  register_control_query(cs);
+  register_pointer_follow(cs);
 }
 
 } // namespace

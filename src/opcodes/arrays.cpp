@@ -36,7 +36,11 @@ struct ArrayHandles : Operation<1, 1> {
 } // namespace
 
 void register_arrays(csnd::Csound *cs) {
-  add_operations<ArrayTexts, ArrayNumbers, ArrayHandles>(cs);
+  add_rows<Init<ArrayTexts>,
+           Control<ArrayTexts>,
+           Init<ArrayNumbers>,
+           Control<ArrayNumbers>,
+           Init<ArrayHandles>>(cs);
 }
 
 } // namespace tovrik

@@ -206,14 +206,18 @@ struct MergeDocuments : Operation<0, 3> {
 } // namespace
 
 void register_documents(csnd::Csound *cs) {
-  add_operations<NewDocument,
-                 LoadText,
-                 DumpText,
-                 DestroyDocument,
-                 LoadFile,
-                 DumpFile,
-                 MergeDocuments,
-                 ParseText>(cs);
+  add_rows<Init<NewDocument>,
+           Init<LoadText>,
+           Init<DumpText>,
+           Init<DestroyDocument>,
+           Control<DumpText>,
+           Init<LoadFile>,
+           Init<DumpFile>,
+           Init<MergeDocuments>>(cs);
+}
+
+void register_control_parse(csnd::Csound *cs) {
+  add_rows<Control<ParseText>>(cs);
 }
 
 } // namespace tovrik

@@ -7,5 +7,7 @@
 namespace tovrik {
 
 void register_documents(csnd::Csound *cs);
+// jsonloadsk.
+void register_control_parse(csnd::Csound *cs);
 
 } // namespace tovrik

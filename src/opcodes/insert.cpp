@@ -103,14 +103,20 @@ struct InsertNumberPairs : InsertPairs<number_member_to_json> {
 } // namespace
 
 void register_insert(csnd::Csound *cs) {
-  add_operations<InsertDocument,
-                 InsertDocuments,
-                 InsertText,
-                 InsertNumber,
-                 InsertTexts,
-                 InsertNumbers,
-                 InsertTextPairs,
-                 InsertNumberPairs>(cs);
+  add_rows<Init<InsertDocument>,
+           Init<InsertDocuments>,
+           Init<InsertText>,
+           Control<InsertText>,
+           Init<InsertNumber>,
+           Control<InsertNumber>,
+           Init<InsertTexts>,
+           Control<InsertTexts>,
+           Init<InsertNumbers>,
+           Control<InsertNumbers>,
+           Init<InsertTextPairs>,
+           Control<InsertTextPairs>,
+           Init<InsertNumberPairs>,
+           Control<InsertNumberPairs>>(cs);
 }
 
 } // namespace tovrik

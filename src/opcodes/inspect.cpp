@@ -77,8 +77,16 @@ struct Size : Operation<1, 1> {
 
 } // namespace
 
-void register_inspect(csnd::Csound *cs) {
-  add_operations<TypeCode, TypeName, Keys, Size>(cs);
+void register_types_and_keys(csnd::Csound *cs) {
+  add_rows<Init<TypeCode>, Init<TypeName>, Init<Keys>, Control<Keys>>(cs);
+}
+
+void register_sizes(csnd::Csound *cs) {
+  add_rows<Init<Size>, Control<Size>>(cs);
+}
+
+void register_control_type(csnd::Csound *cs) {
+  add_rows<Control<TypeCode>>(cs);
 }
 
 } // namespace tovrik

@@ -5,6 +5,11 @@
 
 namespace tovrik {
 
-void register_inspect(csnd::Csound *cs);
+// The table places the member reads between the type and keys rows and
+// the size rows, and the control-rate type after the table's first rows.
+void register_types_and_keys(csnd::Csound *cs);
+void register_sizes(csnd::Csound *cs);
+// jsontypek.
+void register_control_type(csnd::Csound *cs);
 
 } // namespace tovrik

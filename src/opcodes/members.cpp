@@ -85,12 +85,16 @@ struct NumberByIndex : Operation<1, 2> {
 } // namespace
 
 void register_members(csnd::Csound *cs) {
-  add_operations<DocumentByKey,
-                 DocumentByIndex,
-                 TextByKey,
-                 NumberByKey,
-                 TextByIndex,
-                 NumberByIndex>(cs);
+  add_rows<Init<DocumentByKey>,
+           Init<DocumentByIndex>,
+           Init<TextByKey>,
+           Init<NumberByKey>,
+           Init<TextByIndex>,
+           Init<NumberByIndex>,
+           Control<TextByKey>,
+           Control<NumberByKey>,
+           Control<TextByIndex>,
+           Control<NumberByIndex>>(cs);
 }
 
 } // namespace tovrik

@@ -134,8 +134,15 @@ struct PathReplaceNumber : PathReplace<number_value> {
 } // namespace
 
 void register_path(csnd::Csound *cs) {
-  add_operations<PathQuery, PathReplaceText, PathReplaceNumber,
-                 PathQueryInto>(cs);
+  add_rows<Init<PathQuery>,
+           Init<PathReplaceText>,
+           Control<PathReplaceText>,
+           Init<PathReplaceNumber>,
+           Control<PathReplaceNumber>>(cs);
+}
+
+void register_control_query(csnd::Csound *cs) {
+  add_rows<Control<PathQueryInto>>(cs);
 }
 
 } // namespace tovrik

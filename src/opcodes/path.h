@@ -6,5 +6,7 @@
 namespace tovrik {
 
 void register_path(csnd::Csound *cs);
+// jsonpathk.
+void register_control_query(csnd::Csound *cs);
 
 } // namespace tovrik

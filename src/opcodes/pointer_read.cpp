@@ -9,13 +9,6 @@
 namespace tovrik {
 namespace {
 
-// The control forms of the reads answer to a second name under
-// jsonptrvalk, where the host can always reach them. Under jsonptrval,
-// jsonptrval.Sak and jsonptrval.Sk take the same arguments as jsonptrval.Sa
-// and jsonptrval.S, registered before them, so the host always picks the
-// init form there: those two rows are unreachable, and kept because the
-// opcode table lists them.
-
 // The value named, inside the document: converted in place, never copied
 // where a copy would change nothing.
 struct PointerRead : Operation<1, 2> {
@@ -179,19 +172,40 @@ struct FollowTexts : FollowArray<json_to_text_array> {
 
 } // namespace
 
+// jsonptrval.Sak and jsonptrval.Sk take the same arguments as jsonptrval.Sa
+// and jsonptrval.S, registered before them, so the host always picks the
+// init form there: those two rows are unreachable, and kept because the
+// opcode table lists them.
 void register_pointer_read(csnd::Csound *cs) {
-  add_operations<PointerDocument,
-                 PointerHandles,
-                 PointerTexts,
-                 PointerText,
-                 PointerNumber,
-                 PointerNumbers,
-                 PointerHas,
-                 FollowNumber,
-                 FollowText,
-                 FollowTextOrDefault,
-                 FollowNumbers,
-                 FollowTexts>(cs);
+  add_rows<Init<PointerDocument>,
+           Init<PointerHandles>,
+           Init<PointerTexts>,
+           Control<PointerTexts>,
+           Init<PointerText>,
+           Control<PointerText>,
+           Init<PointerNumber>,
+           Control<PointerNumber>,
+           Init<PointerNumbers>,
+           Control<PointerNumbers>,
+           Init<PointerHas>,
+           Control<PointerHas>>(cs);
+}
+
+// The control forms of the reads once more, under jsonptrvalk, where the
+// host can always reach them.
+void register_pointer_read_second_names(csnd::Csound *cs) {
+  add_rows<ControlSecondName<PointerText>,
+           ControlSecondName<PointerTexts>,
+           ControlSecondName<PointerNumber>,
+           ControlSecondName<PointerNumbers>>(cs);
+}
+
+void register_pointer_follow(csnd::Csound *cs) {
+  add_rows<Control<FollowNumber>,
+           Control<FollowText>,
+           Control<FollowTextOrDefault>,
+           Control<FollowNumbers>,
+           Control<FollowTexts>>(cs);
 }
 
 } // namespace tovrik

@@ -81,13 +81,18 @@ struct PointerRemove : Operation<0, 2> {
 } // namespace
 
 void register_pointer_write(csnd::Csound *cs) {
-  add_operations<PointerAddText,
-                 PointerAddNumber,
-                 PointerAddDocument,
-                 PointerRemove,
-                 PointerReplaceText,
-                 PointerReplaceNumber,
-                 PointerReplaceDocument>(cs);
+  add_rows<Init<PointerAddText>,
+           Control<PointerAddText>,
+           Init<PointerAddNumber>,
+           Control<PointerAddNumber>,
+           Init<PointerAddDocument>,
+           Init<PointerRemove>,
+           Control<PointerRemove>,
+           Init<PointerReplaceText>,
+           Control<PointerReplaceText>,
+           Init<PointerReplaceNumber>,
+           Control<PointerReplaceNumber>,
+           Init<PointerReplaceDocument>>(cs);
 }
 
 } // namespace tovrik
