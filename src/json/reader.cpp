@@ -435,7 +435,11 @@ json reader::build_object(json_member *first, std::size_t n) {
       keys_[j] = k;
     }
   } else {
-    std::stable_sort(keys_.begin(), keys_.end(), before);
+    // Equal keys keep their order by index, so the first one stays first
+    // without the heap buffer a stable sort would take.
+    std::sort(keys_.begin(), keys_.end(), [](const member_key &a, const member_key &b) {
+      return before(a, b) || (!before(b, a) && a.index < b.index);
+    });
   }
   // Members move by their bytes; the slots they leave become nulls.
   reordered_.resize(n);

@@ -75,24 +75,21 @@ class json {
 public:
   static constexpr std::size_t max_inline_string = 14;
 
-  json() noexcept { std::memset(static_cast<void *>(this), 0, sizeof(json)); }
+  // Values are written whole, in one 16-byte store: a value read back soon
+  // after (moved on at once, as the reader does) then comes straight from
+  // that store instead of waiting for several smaller ones to land.
+  json() noexcept { store_words(0, 0); }
   json(std::nullptr_t) noexcept : json() {}
-  explicit json(bool b) noexcept : json() {
-    payload_.b = b;
-    set_kind(json_kind::bool_value);
+  explicit json(bool b) noexcept { store_words(b ? 1 : 0, kind_word(json_kind::bool_value)); }
+  explicit json(int64_t i) noexcept {
+    store_words(static_cast<uint64_t>(i), kind_word(json_kind::int64_value));
   }
-  explicit json(int64_t i) noexcept : json() {
-    payload_.i = i;
-    set_kind(json_kind::int64_value);
-  }
-  explicit json(uint64_t u) noexcept : json() {
-    payload_.u = u;
-    set_kind(json_kind::uint64_value);
-  }
+  explicit json(uint64_t u) noexcept { store_words(u, kind_word(json_kind::uint64_value)); }
   explicit json(int i) noexcept : json(static_cast<int64_t>(i)) {}
-  explicit json(double d) noexcept : json() {
-    payload_.d = d;
-    set_kind(json_kind::double_value);
+  explicit json(double d) noexcept {
+    uint64_t bits;
+    std::memcpy(&bits, &d, 8);
+    store_words(bits, kind_word(json_kind::double_value));
   }
   // A string in the heap, or in `memory` when it is too long to be inline.
   explicit json(std::string_view s, semantic_tag tag = semantic_tag::none)
@@ -122,8 +119,8 @@ public:
   // else copy_into(value, memory).
   static json moved_into(json &&value, arena &memory);
   json(json &&other) noexcept {
-    std::memcpy(static_cast<void *>(this), &other, sizeof(json));
-    std::memset(static_cast<void *>(&other), 0, sizeof(json));
+    store_words(other.word(0), other.word(1));
+    other.store_words(0, 0);
   }
   json &operator=(const json &other);
   json &operator=(json &&other) noexcept {
@@ -249,10 +246,9 @@ public:
   bool all_in(const arena &memory) const;
 
   void swap(json &other) noexcept {
-    alignas(json) unsigned char tmp[sizeof(json)];
-    std::memcpy(tmp, this, sizeof(json));
-    std::memcpy(static_cast<void *>(this), &other, sizeof(json));
-    std::memcpy(static_cast<void *>(&other), tmp, sizeof(json));
+    uint64_t a = word(0), b = word(1);
+    store_words(other.word(0), other.word(1));
+    other.store_words(a, b);
   }
 
   // Deep equality; integers and doubles compare by value.
@@ -262,6 +258,23 @@ public:
   }
 
 private:
+  uint64_t word(int i) const noexcept {
+    uint64_t w;
+    std::memcpy(&w, reinterpret_cast<const char *>(this) + 8 * i, 8);
+    return w;
+  }
+  void store_words(uint64_t first, uint64_t second) noexcept {
+    const uint64_t words[2] = {first, second}; // one 16-byte store
+    std::memcpy(static_cast<void *>(this), words, 16);
+  }
+  // The second word of a scalar: zeros and the kind in byte 15.
+  static constexpr uint64_t kind_word(json_kind k) noexcept {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    return uint64_t(static_cast<uint8_t>(k)) << 56;
+#else
+    return uint64_t(static_cast<uint8_t>(k));
+#endif
+  }
   void set_kind(json_kind k, semantic_tag t = semantic_tag::none) noexcept {
     kind_tag_ = static_cast<uint8_t>(static_cast<uint8_t>(k) |
                                      (static_cast<uint8_t>(t) << 4));
