@@ -181,10 +181,15 @@ template <class Op, Rate R> struct Form : Op {
     this->store = find_store(this->host());
     if (!this->store)
       return report_init_error(this->host(), "no document store");
-    // Registered at every init: the host forgets it once the note ends. A
-    // second registration (after reinit) finds nothing left to release.
-    if constexpr (Op::holds_resources)
-      this->csound->plugin_deinit(this);
+    // Registered once per note: the host forgets it once the note ends,
+    // and each registration takes a block of the host's until then, so a
+    // reinit, which runs init again within the note, registers nothing.
+    if constexpr (Op::holds_resources) {
+      if (!release_registered) {
+        this->csound->plugin_deinit(this);
+        release_registered = true;
+      }
+    }
     return guarded(
         [this] {
           // A block is reused by later notes: nothing of an earlier note's
@@ -212,10 +217,15 @@ template <class Op, Rate R> struct Form : Op {
   }
   int deinit() {
     this->release();
+    release_registered = false; // the block may serve a later note
     return OK;
   }
 
 private:
+  // Whether this note's release is registered with the host; zero-filled
+  // in a new block, cleared when the release runs.
+  bool release_registered;
+
   // A control form's array outputs are filled at init too, as the host's
   // own array opcodes size theirs, so the instrument can measure and index
   // them from the start. A failure here is left for the first period to

@@ -76,3 +76,34 @@ TEST(Memory, RealTimeOpcodesStayFlat) {
   EXPECT_GT(host.channel("sum"), 1) << out;
   EXPECT_LT(after, before + 64 * 1024) << before << " -> " << after;
 }
+
+// A note that reinitialises its opcodes every period (reinit ... rireturn)
+// runs their init again and again; what an opcode holds is released once,
+// when the note ends, so each init must not leave more behind.
+TEST(Memory, ReinitEveryPeriodStaysFlat) {
+  Host host;
+  ASSERT_TRUE(host.compile(R"(
+    gih jsonloads "{\"a\": [1, 2, 3]}"
+    gir jsoninit
+    gis jsoninit
+    instr 1
+      reinit again
+    again:
+      kn jsonpathk gih, "$.a[*]", gir
+      kstatus, Serror jsonloadsk gis, "[1, 2, 3]"
+      jsonpathrplvalk gis, "$[0]", 1
+      chnset kn + kstatus, "sum"
+      rireturn
+    endin
+  )")) << host.take_messages();
+  host.score("i 1 0 -1");
+  ASSERT_TRUE(host.run(2000));
+  auto before = mallinfo2().uordblks;
+  ASSERT_TRUE(host.run(20000));
+  auto after = mallinfo2().uordblks;
+  auto out = host.take_messages();
+  EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+  EXPECT_GT(host.channel("sum"), 1) << out;
+  // One small block kept per init would be about a megabyte here.
+  EXPECT_LT(after, before + 64 * 1024) << before << " -> " << after;
+}
