@@ -7,6 +7,26 @@
 
 using tovrik::test::Host;
 
+namespace {
+
+// Plays instrument 1 for `warm` periods, then for `periods` more, and
+// checks that the heap in use did not grow meanwhile and that no error was
+// reported. Returns the messages.
+std::string expect_flat(Host &host, int warm, int periods) {
+  host.score("i 1 0 -1");
+  EXPECT_TRUE(host.run(warm));
+  auto before = mallinfo2().uordblks;
+  EXPECT_TRUE(host.run(periods));
+  auto after = mallinfo2().uordblks;
+  auto out = host.take_messages();
+  EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+  // Generous: a leak of one small block per period would be far larger.
+  EXPECT_LT(after, before + 64 * 1024) << before << " -> " << after;
+  return out;
+}
+
+} // namespace
+
 TEST(Memory, ControlRateOutputsStayFlat) {
   Host host;
   ASSERT_TRUE(host.compile(R"(
@@ -27,15 +47,7 @@ TEST(Memory, ControlRateOutputsStayFlat) {
       jsoninsertvalk ih, "changing", Sv
     endin
   )")) << host.take_messages();
-  host.score("i 1 0 -1");
-  ASSERT_TRUE(host.run(2000));
-  auto before = mallinfo2().uordblks;
-  ASSERT_TRUE(host.run(20000));
-  auto after = mallinfo2().uordblks;
-  auto out = host.take_messages();
-  EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
-  // Generous: a leak of one small block per period would be far larger.
-  EXPECT_LT(after, before + 64 * 1024) << before << " -> " << after;
+  expect_flat(host, 2000, 20000);
 }
 
 // The real-time opcodes over a long run: texts of three sizes parsed in
@@ -65,16 +77,9 @@ TEST(Memory, RealTimeOpcodesStayFlat) {
       chnset kstatus + kn + kt, "sum"
     endin
   )")) << host.take_messages();
-  host.score("i 1 0 -1");
-  ASSERT_TRUE(host.run(3000));
-  auto before = mallinfo2().uordblks;
-  ASSERT_TRUE(host.run(30000));
-  auto after = mallinfo2().uordblks;
-  auto out = host.take_messages();
-  EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+  auto out = expect_flat(host, 3000, 30000);
   // The opcodes ran to the end.
   EXPECT_GT(host.channel("sum"), 1) << out;
-  EXPECT_LT(after, before + 64 * 1024) << before << " -> " << after;
 }
 
 // A note that reinitialises its opcodes every period (reinit ... rireturn)
@@ -96,14 +101,6 @@ TEST(Memory, ReinitEveryPeriodStaysFlat) {
       rireturn
     endin
   )")) << host.take_messages();
-  host.score("i 1 0 -1");
-  ASSERT_TRUE(host.run(2000));
-  auto before = mallinfo2().uordblks;
-  ASSERT_TRUE(host.run(20000));
-  auto after = mallinfo2().uordblks;
-  auto out = host.take_messages();
-  EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+  auto out = expect_flat(host, 2000, 20000);
   EXPECT_GT(host.channel("sum"), 1) << out;
-  // One small block kept per init would be about a megabyte here.
-  EXPECT_LT(after, before + 64 * 1024) << before << " -> " << after;
 }
