@@ -135,17 +135,29 @@ void Store::release(JsonSession &slot) {
 
 namespace {
 // Routines of one thread run one after another, so each thread needs one.
-thread_local std::string thread_text;
+// A plain pointer: a thread-local object with a destructor in a module the
+// host loads and unloads upsets LeakSanitizer. The thread that resets the
+// host gives its text back then; the host's worker threads keep theirs
+// (at most one large text each) as long as they live.
+thread_local std::string *thread_text;
+
+std::string &own_text() {
+  if (!thread_text)
+    thread_text = new std::string();
+  return *thread_text;
+}
 } // namespace
 
 std::string &Store::scratch_text() {
-  thread_text.clear();
-  return thread_text;
+  std::string &text = own_text();
+  text.clear();
+  return text;
 }
 
 void Store::trim_scratch_text() {
-  if (thread_text.capacity() > (std::size_t{1} << 20))
-    std::string().swap(thread_text);
+  std::string &text = own_text();
+  if (text.capacity() > (std::size_t{1} << 20))
+    std::string().swap(text);
 }
 
 void Store::release_all() {
@@ -157,7 +169,8 @@ void Store::release_all() {
       std::unique_lock<DocumentLock> alone(slot->lock);
       release(*slot);
     }
-  std::string().swap(thread_text);
+  delete thread_text;
+  thread_text = nullptr;
 }
 
 } // namespace tovrik
