@@ -1,5 +1,6 @@
 #include "json/arena.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -57,11 +58,13 @@ arena::arena() noexcept : next_chunk_(first_chunk), empty_{this, 0, 0} {}
 arena::arena(heap_tag) noexcept : heap_(true), empty_{this, 0, 0} {}
 
 arena::~arena() {
-  while (chunks_) {
-    chunk *c = chunks_;
-    chunks_ = c->next;
-    TOVRIK_UNPOISON(c, c->size);
-    std::free(c);
+  for (chunk *list : {chunks_, spare_}) {
+    while (list) {
+      chunk *c = list;
+      list = c->next;
+      TOVRIK_UNPOISON(c, c->size);
+      std::free(c);
+    }
   }
   while (large_) {
     large_block *b = large_;
@@ -132,7 +135,7 @@ void arena::release(void *block, std::size_t bytes) noexcept {
 // to largest_chunk, is taken.
 void *arena::bump_new_chunk(std::size_t bytes) {
   while (static_cast<std::size_t>(end_ - next_) >= granule) {
-    std::size_t left = static_cast<std::size_t>(end_ - next_);
+    std::size_t left = std::min(static_cast<std::size_t>(end_ - next_), large_limit);
     std::size_t index = class_of(left);
     if (class_size(index) > left)
       --index;
@@ -143,16 +146,27 @@ void *arena::bump_new_chunk(std::size_t bytes) {
     free_[index] = b;
     next_ += size;
   }
-  std::size_t size = next_chunk_;
-  while (size < bytes + sizeof(chunk))
-    size *= 2;
-  auto *c = static_cast<chunk *>(heap_block(size));
+  chunk *c = nullptr;
+  for (chunk **s = &spare_; *s; s = &(*s)->next) {
+    if ((*s)->size >= bytes + sizeof(chunk)) {
+      c = *s;
+      *s = c->next;
+      break;
+    }
+  }
+  if (!c) {
+    std::size_t size = next_chunk_;
+    while (size < bytes + sizeof(chunk))
+      size *= 2;
+    c = static_cast<chunk *>(heap_block(size));
+    c->size = size;
+    held_ += size;
+    if (next_chunk_ < largest_chunk)
+      next_chunk_ *= 2;
+  }
   c->next = chunks_;
-  c->size = size;
   chunks_ = c;
-  held_ += size;
-  if (next_chunk_ < largest_chunk)
-    next_chunk_ *= 2;
+  std::size_t size = c->size;
   next_ = reinterpret_cast<char *>(c + 1);
   end_ = reinterpret_cast<char *>(c) + size;
   TOVRIK_POISON(next_, static_cast<std::size_t>(end_ - next_));
@@ -160,6 +174,29 @@ void *arena::bump_new_chunk(std::size_t bytes) {
   next_ += bytes;
   TOVRIK_UNPOISON(p, bytes);
   return p;
+}
+
+void arena::reset() noexcept {
+  if (heap_)
+    return;
+  // The newest chunk is the first: moved one by one, the spares end up
+  // smallest first, the order in which they were taken.
+  while (chunks_) {
+    chunk *c = chunks_;
+    chunks_ = c->next;
+    c->next = spare_;
+    spare_ = c;
+    TOVRIK_POISON(c + 1, c->size - sizeof(chunk));
+  }
+  while (large_) {
+    large_block *b = large_;
+    large_ = b->next;
+    held_ -= b->size;
+    std::free(b);
+  }
+  for (free_block *&list : free_)
+    list = nullptr;
+  next_ = end_ = nullptr;
 }
 
 void *arena::allocate_large(std::size_t bytes) {

@@ -33,6 +33,11 @@ public:
   void *allocate(std::size_t bytes);
   // Gives back a block from allocate(bytes) with the same `bytes`.
   void release(void *block, std::size_t bytes) noexcept;
+  // Forgets every block at once and keeps the chunks for the blocks to
+  // come, so a document read again into the same memory takes no more
+  // chunks (blocks too large for one are freed and taken anew). Not for
+  // the heap arena.
+  void reset() noexcept;
 
   bool is_heap() const noexcept { return heap_; }
 
@@ -77,6 +82,7 @@ private:
   char *next_ = nullptr; // the bump region of the newest chunk
   char *end_ = nullptr;
   chunk *chunks_ = nullptr;
+  chunk *spare_ = nullptr; // kept by reset(), smallest first
   large_block *large_ = nullptr;
   std::size_t next_chunk_ = 0; // size of the next chunk to take
   std::size_t held_ = 0;

@@ -17,6 +17,17 @@ void document::assign(json value) {
   root_ = std::move(value);
 }
 
+void document::reset() noexcept {
+  if (memory_ && root_.memory() == memory_) {
+    root_.abandon();
+    memory_->reset();
+  } else {
+    root_.clear();
+    if (memory_)
+      memory_->reset();
+  }
+}
+
 void document::clear() noexcept {
   if (memory_ && root_.memory() == memory_) {
 #ifndef NDEBUG

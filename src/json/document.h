@@ -42,6 +42,9 @@ public:
   void assign(json value);
   // Empties the document and gives all its memory back to the heap.
   void clear() noexcept;
+  // Empties the document without visiting its values and keeps its memory
+  // for the next values (a text read again into the same document).
+  void reset() noexcept;
 
   void swap(document &other) noexcept {
     std::swap(memory_, other.memory_);

@@ -145,10 +145,10 @@ struct ParseText : Operation<2, 2> {
     try {
       if (!workspace)
         workspace = new parse_workspace();
-      spare.assign(json()); // the old values go back to the spare's memory
+      spare.reset(); // the old values are dropped, their chunks kept
       spare.assign(parse(text, spare.memory(), *workspace));
     } catch (const std::exception &e) {
-      spare.assign(json());
+      spare.reset();
       refuse(e.what());
       return;
     }

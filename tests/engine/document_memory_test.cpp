@@ -168,3 +168,24 @@ TEST(DocumentMemory, ClearedDocumentIsEmptyAndReusable) {
   EXPECT_TRUE(moved.root().all_in(moved.memory()));
   EXPECT_TRUE(d.root().is_null());
 }
+
+// A text read again and again into one document after reset() takes its
+// blocks from the chunks it kept: the memory stays what the first read took.
+TEST(DocumentMemory, ResetKeepsTheChunksForTheNextRead) {
+  // Large enough for many chunks and for blocks of their own.
+  std::string big = "[";
+  for (int i = 0; i < 20000; ++i)
+    big += "\"element number " + std::to_string(i) + " of a long array\",";
+  big += "{}]";
+  document d;
+  std::size_t first = 0;
+  for (int n = 0; n < 20; ++n) {
+    d.reset();
+    d.assign(tovrik::parse(n % 2 ? std::string(sample) : big, d.memory()));
+    EXPECT_TRUE(d.root().all_in(d.memory()));
+    if (n == 1)
+      first = d.memory().bytes_held();
+  }
+  EXPECT_EQ(d.memory().bytes_held(), first);
+  EXPECT_EQ(text_of(d.root()), text_of(tovrik::parse(sample)));
+}
