@@ -60,8 +60,8 @@ std::string_view require_utf8(std::string_view text, const char *what);
 std::string_view require_utf8_pointer(std::string_view pointer);
 
 // A JSON string of the text up to its first NUL; never parsed; refused
-// unless it is UTF-8.
-json text_to_json(const STRINGDAT &text);
+// unless it is UTF-8. Made in `memory`, the document it is going into.
+json text_to_json(const STRINGDAT &text, arena &memory = arena::heap());
 // A JSON double, also for integral values.
 json number_to_json(MYFLT number);
 // One JSON string / double per element of the first dimension.

@@ -45,8 +45,8 @@ std::string_view require_utf8_pointer(std::string_view pointer) {
   return pointer;
 }
 
-json text_to_json(const STRINGDAT &text) {
-  return json(require_utf8(host_text(text), "text"));
+json text_to_json(const STRINGDAT &text, arena &memory) {
+  return json(require_utf8(host_text(text), "text"), memory);
 }
 
 json number_to_json(MYFLT number) { return json(static_cast<double>(number)); }

@@ -141,6 +141,12 @@ public:
     return kind() >= json_kind::long_string ? *static_cast<arena *const *>(payload_.block)
                                             : nullptr;
   }
+  // Where values to be put into this one are best made: its arena, or the
+  // heap for a value without one.
+  arena &memory_or_heap() const noexcept {
+    arena *m = memory();
+    return m ? *m : arena::heap();
+  }
   // Frees the value's blocks, then leaves null.
   void clear() noexcept {
     if (kind() >= json_kind::long_string)

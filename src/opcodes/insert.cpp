@@ -17,31 +17,31 @@ json number_member_to_json(const ARRAYDAT &values, int32_t i) {
 
 // Input 1 the key, input 2 the value; the value is made before the member
 // is set, so a document inserted into itself holds itself as it was.
-template <json (*Value)(Store &, csnd::Param<3> &)>
+template <json (*Value)(Store &, csnd::Param<3> &, const json &)>
 struct InsertValue : Operation<0, 3> {
   void work() {
     json &target = document();
-    json value = Value(*store, in());
+    json value = Value(*store, in(), target);
     insert_member(target, new_member_key(in().str_data(1)), std::move(value));
   }
 };
 
-json text_value(Store &, csnd::Param<3> &in) {
-  return text_to_json(in.str_data(2));
+json text_value(Store &, csnd::Param<3> &in, const json &target) {
+  return text_to_json(in.str_data(2), target.memory_or_heap());
 }
-json number_value(Store &, csnd::Param<3> &in) {
+json number_value(Store &, csnd::Param<3> &in, const json &) {
   return number_to_json(in[2]);
 }
-json texts_value(Store &, csnd::Param<3> &in) {
+json texts_value(Store &, csnd::Param<3> &in, const json &) {
   return text_array_to_json(array_arg(in(2)));
 }
-json numbers_value(Store &, csnd::Param<3> &in) {
+json numbers_value(Store &, csnd::Param<3> &in, const json &) {
   return number_array_to_json(array_arg(in(2)));
 }
-json document_value(Store &store, csnd::Param<3> &in) {
+json document_value(Store &store, csnd::Param<3> &in, const json &) {
   return copy_document(store, in[2]);
 }
-json documents_value(Store &store, csnd::Param<3> &in) {
+json documents_value(Store &store, csnd::Param<3> &in, const json &) {
   return documents_to_json(store, array_arg(in(2)));
 }
 

@@ -21,8 +21,10 @@ json narrowed_number(MYFLT number) {
   return json(static_cast<double>(static_cast<float>(number)));
 }
 
-json text_value(csnd::Param<3> &in) { return text_to_json(in.str_data(2)); }
-json number_value(csnd::Param<3> &in) { return narrowed_number(in[2]); }
+json text_value(csnd::Param<3> &in, const json &target) {
+  return text_to_json(in.str_data(2), target.memory_or_heap());
+}
+json number_value(csnd::Param<3> &in, const json &) { return narrowed_number(in[2]); }
 
 // jsonpath: a new document holding an array of copies of what the
 // expression selects. The handle is made only once the query succeeded.
@@ -94,7 +96,7 @@ struct PathQueryInto : Operation<1, 3> {
 // is compiled before the document is touched, so a faulty one changes
 // nothing. The control forms take the expression text of each period and
 // compile it again only when it changed.
-template <json (*Value)(csnd::Param<3> &)>
+template <json (*Value)(csnd::Param<3> &, const json &)>
 struct PathReplace : Operation<0, 3> {
   static constexpr bool holds_resources = true;
   CompiledPath *compiled; // null until the first expression compiled
@@ -112,7 +114,7 @@ struct PathReplace : Operation<0, 3> {
   void work() {
     json &target = document();
     const jsonpath::expression &path = expression(host_text(in().str_data(1)));
-    jsonpath::replace(path, target, Value(in()));
+    jsonpath::replace(path, target, Value(in(), target));
   }
   void release() {
     delete compiled;
