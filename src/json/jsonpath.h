@@ -69,6 +69,11 @@ json evaluate(const expression &expr, const json &document, arena &memory,
 // function result) are not nodes of the document and are left alone.
 void replace(const expression &expr, json &document, const json &new_value);
 
+// replace, with the working memory of `space`, taking new_value for the
+// last node it assigns (the others get copies).
+void replace(const expression &expr, json &document, json new_value,
+             workspace &space);
+
 inline json json_query(const json &document, std::string_view path) {
   return evaluate(make_expression(path), document);
 }

@@ -34,14 +34,22 @@ struct item {
   bool computed;  // a value made by the expression, not a document node
 };
 
+// A node a replacement assigns, with its depth.
+struct replace_target {
+  uint32_t depth;
+  json *node;
+};
+
 // The working memory of evaluations: lists of items (taken and given back
 // in the nested order the steps use them), the path table, values the
-// expression computes, and the stack of the value count.
+// expression computes, the stack of the value count, and the nodes a
+// replacement assigns.
 struct evaluation_state {
   std::vector<std::vector<item>> free_lists;
   std::vector<path_entry> paths;
   std::deque<json> temps;
   std::vector<const json *> counting;
+  std::vector<replace_target> targets;
 
   std::vector<item> take() {
     if (free_lists.empty())
@@ -56,6 +64,7 @@ struct evaluation_state {
     paths.clear();
     temps.clear();
     counting.clear();
+    targets.clear();
   }
 };
 
@@ -566,36 +575,44 @@ json evaluate(const expression &expr, const json &document, arena &memory) {
   return evaluate(expr, document, memory, space);
 }
 
-void replace(const expression &expr, json &document, const json &new_value) {
-  detail::evaluation_state state;
+void replace(const expression &expr, json &document, json new_value,
+             workspace &space) {
+  detail::evaluation_state &state = space.state();
   detail::evaluator ev(expr.program(), document, true, state);
-  std::vector<detail::item> items;
-  ev.run(items);
-  struct target {
-    uint32_t depth;
-    json *node;
-  };
-  std::vector<target> targets;
-  targets.reserve(items.size());
-  for (const detail::item &it : items)
+  detail::item_list items(state);
+  ev.run(*items);
+  std::vector<detail::replace_target> &targets = state.targets;
+  for (const detail::item &it : *items)
     if (!it.computed && it.path != detail::none)
-      targets.push_back(target{ev.entry(it.path).depth, const_cast<json *>(it.value)});
+      targets.push_back(
+          detail::replace_target{ev.entry(it.path).depth, const_cast<json *>(it.value)});
   // Deepest first: a node is assigned before any of its ancestors, so no
   // assignment frees a node still to be assigned. Nodes in disjoint
   // subtrees are independent, so this order gives the same document as
   // assigning in descending path order. A node selected twice is
   // assigned once.
+  using target = detail::replace_target;
   std::sort(targets.begin(), targets.end(), [](const target &a, const target &b) {
     return a.depth != b.depth ? a.depth > b.depth : a.node < b.node;
   });
   targets.erase(std::unique(targets.begin(), targets.end(),
                             [](const target &a, const target &b) { return a.node == b.node; }),
                 targets.end());
+  if (targets.empty())
+    return;
   // Every node below the root is in the root's memory; the root alone may
-  // be a value without memory.
+  // be a value without memory. Each node but the last gets a copy of its
+  // own; the last takes the value itself, so a replacement that selects
+  // one node copies nothing.
   arena &memory = document.memory() ? *document.memory() : arena::heap();
-  for (target &t : targets)
-    *t.node = json::copy_into(new_value, memory);
+  for (std::size_t i = 0; i + 1 < targets.size(); ++i)
+    *targets[i].node = json::copy_into(new_value, memory);
+  *targets.back().node = json::moved_into(std::move(new_value), memory);
+}
+
+void replace(const expression &expr, json &document, const json &new_value) {
+  workspace space;
+  replace(expr, document, json::copy_into(new_value, document.memory_or_heap()), space);
 }
 
 } // namespace tovrik::jsonpath

@@ -40,10 +40,34 @@ struct PathQuery : Operation<1, 2> {
   }
 };
 
-// An expression compiled from a text, regular expressions included.
-struct CompiledPath {
-  std::string text;
+// The expression compiled from the text of the last period, regular
+// expressions included, kept while the text stays the same, with the
+// evaluator's working lists. Lives in the opcode's zero-filled block;
+// release() gives it all back.
+struct KeptPath {
+  LastText text;
   jsonpath::expression expression;
+  jsonpath::workspace *space;
+
+  const jsonpath::expression &compiled(std::string_view path) {
+    if (!text.same(path)) {
+      text.forget();
+      expression = jsonpath::make_expression(path);
+      text.remember(path);
+    }
+    return expression;
+  }
+  jsonpath::workspace &workspace() {
+    if (!space)
+      space = new jsonpath::workspace();
+    return *space;
+  }
+  void release() {
+    expression = jsonpath::expression();
+    delete space;
+    space = nullptr;
+    text.release();
+  }
 };
 
 // jsonpathk: the query of jsonpath every control period, its results put
@@ -58,35 +82,23 @@ struct PathQueryInto : Operation<1, 3> {
   static constexpr Types control_types{"k", "iSi", "jsonpathk"};
   static constexpr bool holds_resources = true;
   JsonSession *result;
-  jsonpath::expression compiled;
-  jsonpath::workspace *space; // the evaluator's lists, kept between runs
-  LastText path;
+  KeptPath path;
   tovrik::document spare;
 
   void prepare() {
     result = &store->resolve(in()[2]);
-    path.forget();
+    path.text.forget();
   }
   void work() {
-    const std::string_view text = host_text(in().str_data(1));
-    if (!path.same(text)) {
-      path.forget();
-      compiled = jsonpath::make_expression(text);
-      path.remember(text);
-    }
+    const jsonpath::expression &compiled = path.compiled(host_text(in().str_data(1)));
     const json &source = document();
     Store::document(*result); // refuses a result document destroyed since
-    if (!space)
-      space = new jsonpath::workspace();
     spare.assign(json());
-    spare.assign(jsonpath::evaluate(compiled, source, spare.memory(), *space));
+    spare.assign(jsonpath::evaluate(compiled, source, spare.memory(), path.workspace()));
     result->document.swap(spare);
     out()[0] = static_cast<MYFLT>(result->document.root().size());
   }
   void release() {
-    compiled = jsonpath::expression();
-    delete space;
-    space = nullptr;
     path.release();
     spare.clear();
   }
@@ -99,27 +111,14 @@ struct PathQueryInto : Operation<1, 3> {
 template <json (*Value)(csnd::Param<3> &, const json &)>
 struct PathReplace : Operation<0, 3> {
   static constexpr bool holds_resources = true;
-  CompiledPath *compiled; // null until the first expression compiled
+  KeptPath path;
 
-  const jsonpath::expression &expression(std::string_view text) {
-    if (!compiled || compiled->text != text) {
-      jsonpath::expression made = jsonpath::make_expression(text);
-      if (!compiled)
-        compiled = new CompiledPath();
-      compiled->expression = std::move(made);
-      compiled->text.assign(text);
-    }
-    return compiled->expression;
-  }
   void work() {
     json &target = document();
-    const jsonpath::expression &path = expression(host_text(in().str_data(1)));
-    jsonpath::replace(path, target, Value(in(), target));
+    const jsonpath::expression &compiled = path.compiled(host_text(in().str_data(1)));
+    jsonpath::replace(compiled, target, Value(in(), target), path.workspace());
   }
-  void release() {
-    delete compiled;
-    compiled = nullptr;
-  }
+  void release() { path.release(); }
 };
 
 // jsonpathrplval.S / .i: the string, or the number narrowed to single

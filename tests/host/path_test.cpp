@@ -3,6 +3,7 @@
 
 #include "support/host.h"
 #include "support/orchestra.h"
+#include "support/warm_allocations.h"
 
 using tovrik::test::has_init_error;
 using tovrik::test::has_perf_error;
@@ -174,6 +175,30 @@ TEST(Path, ControlRateReplaceWithAFaultyLaterTextChangesNothing) {
   EXPECT_TRUE(has_perf_error(out, "")) << out;
   out = host.play("event_i \"i\", 100, 0, 0.01\n", 2);
   EXPECT_NE(out.find(R"(after ["x",2])"), std::string::npos) << out;
+}
+
+// Once warm, a replacement whose value fits where the old one was takes
+// no heap block: numbers over numbers, texts over texts of the same
+// length, one node or several, through a filter with a regular expression.
+TEST(Path, WarmControlRateReplaceAllocatesNothing) {
+  if (!tovrik::test::AllocationCounter::available())
+    GTEST_SKIP() << "allocation counting needs the plain allocator";
+  Host host;
+  EXPECT_EQ(tovrik::test::warm_allocations(host, R"(
+    instr 100
+      ih jsonloads {{ {"n": 1, "s": "ab", "t": "a text too long to sit inline", "l": [1, 2, "cd"]} }}
+      jsonpathrplvalk ih, "$.n", 2
+      jsonpathrplvalk ih, "$.s", "x"
+      jsonpathrplvalk ih, "$.t", "another text too long for inline"
+      jsonpathrplvalk ih, "$.l[0,1]", 3
+      jsonpathrplvalk ih, "$.l[?(@ =~ /c./)]", "a text too long for inline, in a list"
+      Sdoc jsondumpsk ih, 0
+      chnset Sdoc, "doc"
+    endin
+  )"), 0u);
+  EXPECT_EQ(host.text_channel("doc"),
+            R"({"l":[3.0,3.0,"a text too long for inline, in a list"],"n":2.0,)"
+            R"("s":"x","t":"another text too long for inline"})");
 }
 
 // jsonpathk: the query every period into an existing result document; the

@@ -5,6 +5,7 @@
 
 #include "support/allocation_counter.h"
 #include "support/host.h"
+#include "support/warm_allocations.h"
 
 using tovrik::test::has_init_error;
 using tovrik::test::has_perf_error;
@@ -332,24 +333,15 @@ TEST(PointerReadK, WarmNumberReadAllocatesNothing) {
   if (!tovrik::test::AllocationCounter::available())
     GTEST_SKIP() << "allocation counting needs the plain allocator";
   Host host;
-  ASSERT_TRUE(host.compile(R"(
+  EXPECT_EQ(tovrik::test::warm_allocations(host, R"(
     instr 100
       ih jsonloads "{\"statuses\":[{\"user\":{\"id\":12345,\"name\":\"x\"}}]}"
       kv jsonptrval ih, "/statuses/0/user/id"
       kv2 jsonptrvalk ih, "/statuses/0/user/id"
       chnset kv + kv2, "v"
     endin
-  )"));
-  host.score("i 100 0 -1");
-  host.run(10);
-  std::size_t allocations;
-  {
-    tovrik::test::AllocationCounter counter;
-    host.run(1000);
-    allocations = counter.count();
-  }
+  )"), 0u);
   EXPECT_EQ(host.channel("v"), 2 * 12345);
-  EXPECT_EQ(allocations, 0u);
   tovrik::test::AllocationCounter counter;
   host.play(R"(ix jsonptr 0, "/statuses")");
   EXPECT_GT(counter.count(), 0u) << "the counter sees the plugin's allocations";
