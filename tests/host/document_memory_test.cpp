@@ -1,0 +1,37 @@
+// Writes at control rate into a document's own memory: a text past the
+// inline size written every period, by pointer and by key, takes its block
+// from the document's free lists, not from the heap.
+#include <gtest/gtest.h>
+
+#include "support/allocation_counter.h"
+#include "support/host.h"
+
+using tovrik::test::Host;
+
+TEST(DocumentMemoryK, LongTextWrittenEveryPeriodTakesNoHeapBlock) {
+  if (!tovrik::test::AllocationCounter::available())
+    GTEST_SKIP() << "allocation counting needs the plain allocator";
+  Host host;
+  ASSERT_TRUE(host.compile(R"(
+    instr 100
+      ih jsonloads "{\"a\": {\"b\": \"x\"}, \"list\": [1, 2]}"
+      Stext = "a text of more bytes than fit in a value"
+      jsonptrrplvalk ih, "/a/b", Stext
+      jsoninsertvalk ih, "c", Stext
+      jsonptraddvalk ih, "/list/1", Stext
+      jsonptrrmk ih, "/list/1"
+      S1 jsongetvalk ih, "c"
+      chnset strlenk(S1), "length"
+    endin
+  )")) << host.take_messages();
+  host.score("i 100 0 -1");
+  host.run(10);
+  std::size_t allocations;
+  {
+    tovrik::test::AllocationCounter counter;
+    host.run(1000);
+    allocations = counter.count();
+  }
+  EXPECT_GT(host.channel("length"), 14) << host.take_messages();
+  EXPECT_EQ(allocations, 0u);
+}
