@@ -136,10 +136,12 @@ void Store::release(JsonSession &slot) {
 namespace {
 // Routines of one thread run one after another, so each thread needs one.
 // A plain pointer: a thread-local object with a destructor in a module the
-// host loads and unloads upsets LeakSanitizer. The thread that resets the
+// host loads and unloads upsets LeakSanitizer. In static TLS: the dynamic
+// TLS of a module unloaded since is scanned by LeakSanitizer at exit and,
+// depending on the heap's layout, crashes it. The thread that resets the
 // host gives its text back then; the host's worker threads keep theirs
 // (at most one large text each) as long as they live.
-thread_local std::string *thread_text;
+thread_local std::string *thread_text __attribute__((tls_model("initial-exec")));
 
 std::string &own_text() {
   if (!thread_text)
