@@ -102,9 +102,12 @@ public:
   reader(const char *data, std::size_t size, arena &memory,
          parse_workspace::state &scratch)
       : end_(data + size), p_(data), mark_(data), memory_(memory),
-        open_(scratch.open), elements_(scratch.elements),
-        members_(scratch.members), keys_(scratch.keys),
-        reordered_(scratch.reordered), text_(scratch.text) {}
+        scratch_(scratch) {
+    swap_scratch();
+  }
+  ~reader() { swap_scratch(); }
+  reader(const reader &) = delete;
+  reader &operator=(const reader &) = delete;
 
   // False when the text holds no value at all.
   bool read(json &out);
@@ -159,6 +162,17 @@ private:
   json read_number();
   json read_literal(const char *word, std::size_t length, json value);
 
+  // The stacks are the reader's own members while it reads: reached
+  // through references, every push and pop reloaded them from memory.
+  void swap_scratch() noexcept {
+    open_.swap(scratch_.open);
+    elements_.swap(scratch_.elements);
+    members_.swap(scratch_.members);
+    keys_.swap(scratch_.keys);
+    reordered_.swap(scratch_.reordered);
+    text_.swap(scratch_.text);
+  }
+
   void open(bool is_object);
   json build_object(json_member *first, std::size_t n);
   json close();
@@ -169,17 +183,18 @@ private:
   std::size_t line_ = 1;
   const char *mark_; // start of the current line
   arena &memory_;     // where the values are made
-  std::vector<open_container> &open_;
-  std::vector<json> &elements_;
-  std::vector<json_member> &members_;
+  parse_workspace::state &scratch_; // keeps the stacks between texts
+  std::vector<open_container> open_;
+  std::vector<json> elements_;
+  std::vector<json_member> members_;
   static bool before(const member_key &a, const member_key &b) {
     if (a.prefix != b.prefix)
       return a.prefix < b.prefix;
     return compare_keys(a.key, b.key) < 0;
   }
-  std::vector<member_key> &keys_;        // of the object being closed
-  std::vector<json_member> &reordered_; // its members in key order
-  std::string &text_; // a string being unescaped
+  std::vector<member_key> keys_;        // of the object being closed
+  std::vector<json_member> reordered_; // its members in key order
+  std::string text_; // a string being unescaped
   json root_;
 };
 
