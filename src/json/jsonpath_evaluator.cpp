@@ -50,6 +50,7 @@ struct evaluation_state {
   std::deque<json> temps;
   std::vector<const json *> counting;
   std::vector<replace_target> targets;
+  json::copy_work copying;
 
   std::vector<item> take() {
     if (free_lists.empty())
@@ -140,18 +141,14 @@ public:
     work_ += units;
   }
 
-  // A copy of the value, charged one unit per value in it. The values are
-  // counted, no further than the budget allows, before anything is copied.
+  // A copy of the value, charged one unit per value in it. The charge
+  // comes after the copy: one copy is never larger than the document, so
+  // a refused evaluation holds at most that much more.
   json copy(const json &v, arena &memory = arena::heap()) {
-    if (!v.is_array() && !v.is_object()) {
-      charge(1);
-      return json::copy_into(v, memory);
-    }
-    std::size_t count = count_values(v, limit_ - work_);
-    if (count > limit_ - work_ && raise_limit())
-      count = count_values(v, limit_ - work_);
+    std::size_t count = 0;
+    json result = json::copy_into(v, memory, state_.copying, count);
     charge(count);
-    return json::copy_into(v, memory);
+    return result;
   }
 
 private:

@@ -122,20 +122,34 @@ json::json(const json &other) : json(copy_into(other, arena::heap())) {}
 // recursion, so a document nested arbitrarily deep cannot exhaust the
 // stack of the thread that copies or frees it.
 json json::copy_into(const json &value, arena &memory) {
+  if (value.kind() < json_kind::long_string) {
+    json result;
+    std::memcpy(static_cast<void *>(&result), &value, sizeof(json));
+    return result;
+  }
+  copy_work work;
+  std::size_t values = 0;
+  return copy_into(value, memory, work, values);
+}
+
+json json::copy_into(const json &value, arena &memory, copy_work &work,
+                     std::size_t &values) {
   json result;
+  ++values;
   if (value.kind() < json_kind::long_string) {
     std::memcpy(static_cast<void *>(&result), &value, sizeof(json));
     return result;
   }
+  work.clear();
   try {
-    copy_work work;
-    copy_top(&result, value, work, memory);
+    values += copy_top(&result, value, work, memory);
     while (!work.empty()) {
       auto [to, from] = work.back();
       work.pop_back();
-      copy_top(to, *from, work, memory);
+      values += copy_top(to, *from, work, memory);
     }
   } catch (...) {
+    work.clear();
     result.clear(); // what was built so far is a valid tree
     throw;
   }
@@ -150,43 +164,41 @@ json json::moved_into(json &&value, arena &memory) {
 
 // Copies the top level of `from` into the null value `to`; the elements of
 // a container are left as nulls, with (element, source) pairs on the list.
-void json::copy_top(json *to, const json &from, copy_work &work, arena &memory) {
+// The size counts the elements made so far, so a copy cut short by a
+// failed allocation is a valid tree. Gives the number of elements.
+std::size_t json::copy_top(json *to, const json &from, copy_work &work, arena &memory) {
   switch (from.kind()) {
   case json_kind::long_string:
     *to = json(from.string_view(), memory, from.tag());
-    return;
+    return 0;
   case json_kind::array_value: {
     std::size_t n = from.size();
     *to = make_array(n, memory);
     detail::array_rep *rep = to->payload_.arr;
-    if (n == 0)
-      return;
-    for (std::size_t i = 0; i < n; ++i)
+    const json *src = from.array_begin();
+    for (std::size_t i = 0; i < n; ++i) {
       new (&rep->items()[i]) json();
-    rep->size = static_cast<uint32_t>(n);
-    for (std::size_t i = 0; i < n; ++i)
-      copy_element(&rep->items()[i], from[i], work, memory);
-    return;
+      rep->size = static_cast<uint32_t>(i + 1);
+      copy_element(&rep->items()[i], src[i], work, memory);
+    }
+    return n;
   }
   case json_kind::object_value: {
     std::size_t n = from.size();
     *to = make_object(n, memory);
     detail::object_rep *rep = to->payload_.obj;
-    if (n == 0)
-      return;
-    for (std::size_t i = 0; i < n; ++i)
-      new (&rep->items()[i]) json_member();
-    rep->size = static_cast<uint32_t>(n);
     const json_member *src = from.object_begin();
     for (std::size_t i = 0; i < n; ++i) {
+      new (&rep->items()[i]) json_member();
+      rep->size = static_cast<uint32_t>(i + 1);
       copy_element(&rep->items()[i].key_value, src[i].key_value, work, memory);
       copy_element(&rep->items()[i].value, src[i].value, work, memory);
     }
-    return;
+    return n;
   }
   default:
     std::memcpy(static_cast<void *>(to), &from, sizeof(json));
-    return;
+    return 0;
   }
 }
 

@@ -115,6 +115,13 @@ public:
   json(const json &other);
   // The one way a value goes into other memory: a deep copy made there.
   static json copy_into(const json &value, arena &memory);
+  // The containers of a copy still to be filled. A caller that copies
+  // many values keeps one, so that its copies take no heap block for it.
+  using copy_work = std::vector<std::pair<json *, const json *>>;
+  // copy_into with the caller's work list, adding to `values` the number
+  // of values copied (each container and each element or member value).
+  static json copy_into(const json &value, arena &memory, copy_work &work,
+                        std::size_t &values);
   // The value itself when it needs no memory or is in `memory` already,
   // else copy_into(value, memory).
   static json moved_into(json &&value, arena &memory);
@@ -310,8 +317,8 @@ private:
   detail::object_rep *object_rep() const noexcept { return payload_.obj; }
   void grow_array(std::size_t min_capacity);
   void grow_object(std::size_t min_capacity);
-  using copy_work = std::vector<std::pair<json *, const json *>>;
-  static void copy_top(json *to, const json &from, copy_work &work, arena &memory);
+  static std::size_t copy_top(json *to, const json &from, copy_work &work,
+                              arena &memory);
   static void copy_element(json *to, const json &from, copy_work &work,
                            arena &memory);
   arena &owner() const noexcept { return **static_cast<arena *const *>(payload_.block); }
