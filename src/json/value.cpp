@@ -176,11 +176,18 @@ std::size_t json::copy_top(json *to, const json &from, copy_work &work, arena &m
     *to = make_array(n, memory);
     detail::array_rep *rep = to->payload_.arr;
     const json *src = from.array_begin();
+    json *items = rep->items();
     for (std::size_t i = 0; i < n; ++i) {
-      new (&rep->items()[i]) json();
+      if (src[i].kind() < json_kind::long_string) {
+        std::memcpy(static_cast<void *>(&items[i]), &src[i], sizeof(json));
+        continue;
+      }
+      rep->size = static_cast<uint32_t>(i);
+      new (&items[i]) json();
       rep->size = static_cast<uint32_t>(i + 1);
-      copy_element(&rep->items()[i], src[i], work, memory);
+      copy_element(&items[i], src[i], work, memory);
     }
+    rep->size = static_cast<uint32_t>(n);
     return n;
   }
   case json_kind::object_value: {
