@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "json/files.h"
 #include "json/utf8.h"
 #include "json/detail/number_reader.h"
@@ -46,6 +50,28 @@ constexpr plain_table string_bytes;
 // seen, so that their top bit tells whether any was not ASCII. Eight bytes
 // are judged at a time while eight remain.
 inline const char *skip_plain(const char *q, const char *end, uint64_t &high) {
+#ifdef __SSE2__
+  // Sixteen bytes at a time: the first byte that is '"', '\\' or at most
+  // 0x1F ends the run; the top bits of the bytes before it go into `high`.
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i last_control = _mm_set1_epi8(0x1F);
+  while (end - q >= 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+    __m128i special = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)),
+        _mm_cmpeq_epi8(_mm_max_epu8(x, last_control), last_control));
+    unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(special));
+    unsigned tops = static_cast<unsigned>(_mm_movemask_epi8(x));
+    if (stops) {
+      unsigned before = (stops & (0u - stops)) - 1;
+      high |= uint64_t((tops & before) != 0) << 7;
+      return q + __builtin_ctz(stops);
+    }
+    high |= uint64_t(tops != 0) << 7;
+    q += 16;
+  }
+#endif
   while (end - q >= 8) {
     uint64_t x = word::load(q);
     if (word::has_byte(x, '"') | word::has_byte(x, '\\') | word::has_below(x, 0x20))
@@ -226,9 +252,22 @@ int reader::skip_space() {
   }
 }
 
-// Indentation comes in runs of spaces: eight bytes are judged at a time,
-// and the first that is not a space ends the run.
+// Indentation comes in runs of spaces: sixteen (or eight) bytes are judged
+// at a time, and the first that is not a space ends the run.
 void reader::skip_spaces() {
+#ifdef __SSE2__
+  const __m128i space = _mm_set1_epi8(' ');
+  while (end_ - p_ >= 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p_));
+    unsigned others =
+        ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, space))) & 0xFFFFu;
+    if (others) {
+      p_ += __builtin_ctz(others);
+      return;
+    }
+    p_ += 16;
+  }
+#endif
   constexpr uint64_t spaces = 0x2020202020202020ull;
   while (end_ - p_ >= 8) {
     uint64_t x;

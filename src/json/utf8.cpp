@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace tovrik {
 
 namespace {
@@ -52,6 +56,15 @@ utf8_check check_utf8(const char *data, std::size_t size) noexcept {
   const uint8_t *s = reinterpret_cast<const uint8_t *>(data);
   std::size_t i = 0;
   while (i < size) {
+#ifdef __SSE2__
+    if (size - i >= 16) { // ASCII sixteen bytes at a time
+      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+      if (!_mm_movemask_epi8(x)) {
+        i += 16;
+        continue;
+      }
+    }
+#endif
     if (size - i >= 8) { // ASCII eight bytes at a time
       uint64_t x;
       std::memcpy(&x, s + i, 8);
