@@ -19,20 +19,20 @@ namespace {
 
 using text_scan::is_digit;
 
-inline bool ends_number(char c) {
-  switch (c) {
-  case ' ':
-  case '\t':
-  case '\n':
-  case '\r':
-  case '/':
-  case '}':
-  case ']':
-  case ',':
-    return true;
-  default:
-    return false;
+// The bytes that may follow a number. A table, not a switch: the byte
+// after a number changes from one to the next (',' then ']'), and a
+// branch on it is mispredicted.
+struct number_end_table {
+  bool ends[256];
+  constexpr number_end_table() : ends() {
+    for (char c : {' ', '\t', '\n', '\r', '/', '}', ']', ','})
+      ends[static_cast<unsigned char>(c)] = true;
   }
+};
+constexpr number_end_table number_ends;
+
+inline bool ends_number(char c) {
+  return number_ends.ends[static_cast<unsigned char>(c)];
 }
 
 const double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
