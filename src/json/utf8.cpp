@@ -73,33 +73,37 @@ utf8_check check_utf8(const char *data, std::size_t size) noexcept {
         continue;
       }
     }
-    const uint8_t b = s[i];
-    if (b < 0x80) {
+    if (s[i] < 0x80) {
       ++i;
       continue;
     }
+    // Text in another script is a run of sequences: they are taken one
+    // after another until an ASCII byte, without trying the words above.
     // The well-formed two- and three-byte forms are accepted at once;
-    // anything else is judged in full below.
-    if (b >= 0xC2 && b < 0xE0 && size - i >= 2 && (s[i + 1] & 0xC0) == 0x80) {
-      i += 2;
-      continue;
-    }
-    if (b >= 0xE0 && b < 0xF0 && size - i >= 3 && (s[i + 1] & 0xC0) == 0x80 &&
-        (s[i + 2] & 0xC0) == 0x80) {
-      uint32_t cp = uint32_t(b & 0x0F) << 12 | uint32_t(s[i + 1] & 0x3F) << 6 |
-                    uint32_t(s[i + 2] & 0x3F);
-      if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
-        i += 3;
+    // anything else is judged in full.
+    do {
+      const uint8_t b = s[i];
+      if (b >= 0xC2 && b < 0xE0 && size - i >= 2 && (s[i + 1] & 0xC0) == 0x80) {
+        i += 2;
         continue;
       }
-    }
-    std::size_t length = trailing_bytes(s[i]) + 1;
-    if (length > size - i)
-      return {utf8_error::illegal, i};
-    utf8_error e = check_sequence(s + i, length);
-    if (e != utf8_error::none)
-      return {e, i};
-    i += length;
+      if (b >= 0xE0 && b < 0xF0 && size - i >= 3 && (s[i + 1] & 0xC0) == 0x80 &&
+          (s[i + 2] & 0xC0) == 0x80) {
+        uint32_t cp = uint32_t(b & 0x0F) << 12 | uint32_t(s[i + 1] & 0x3F) << 6 |
+                      uint32_t(s[i + 2] & 0x3F);
+        if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
+          i += 3;
+          continue;
+        }
+      }
+      std::size_t length = trailing_bytes(b) + 1;
+      if (length > size - i)
+        return {utf8_error::illegal, i};
+      utf8_error e = check_sequence(s + i, length);
+      if (e != utf8_error::none)
+        return {e, i};
+      i += length;
+    } while (i < size && s[i] >= 0x80);
   }
   return {utf8_error::none, 0};
 }
