@@ -1,6 +1,7 @@
-// JSONPath on the corpus files: compiling an expression, and evaluating a
-// full descent, a filter and a recursive name query (with the copies of the
-// selected values that the result holds).
+// JSONPath on the corpus files: compiling an expression, and evaluating
+// wide queries (a full descent, every grandchild), a filter and recursive
+// name queries (with the copies of the selected values that the result
+// holds).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -29,6 +30,15 @@ const PathCase path_cases[] = {
     {"twitter", "recursive_id", "$..id"},
     {"citm_catalog", "recursive_id", "$..id"},
     {"canada", "recursive_type", "$..type"},
+    {"twitter", "recursive_name", "$..name"},
+    {"citm_catalog", "recursive_name", "$..name"},
+    {"canada", "recursive_name", "$..name"},
+    {"twitter", "grandchildren", "$.*.*"},
+    {"citm_catalog", "grandchildren", "$.*.*"},
+    {"canada", "grandchildren", "$.*.*"},
+    {"twitter", "all_elements", "$..[*]"},
+    {"citm_catalog", "all_elements", "$..[*]"},
+    {"canada", "all_elements", "$..[*]"},
 };
 
 void compile_expression(benchmark::State &state, const PathCase &c) {

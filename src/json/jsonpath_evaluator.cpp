@@ -49,6 +49,7 @@ struct evaluation_state {
   std::vector<path_entry> paths;
   std::deque<json> temps;
   std::vector<const json *> counting;
+  std::vector<const json *> containers; // of a `..*` walk
   std::vector<replace_target> targets;
   json::copy_work copying;
 
@@ -65,6 +66,7 @@ struct evaluation_state {
     paths.clear();
     temps.clear();
     counting.clear();
+    containers.clear();
     targets.clear();
   }
 };
@@ -214,9 +216,53 @@ private:
     item_list next(state_);
     for (int32_t s = first; s != none; s = prog_.steps[s].next) {
       next->clear();
-      for (const item &it : items)
-        apply(prog_.steps[s], it, *next);
+      if (descends_to_children(s)) {
+        s = prog_.steps[s].next;
+        for (const item &it : items)
+          children_below(it, *next);
+      } else {
+        for (const item &it : items)
+          apply(prog_.steps[s], it, *next);
+      }
       items.swap(*next);
+    }
+  }
+
+  // `..*` where no path is kept: the two steps in one walk, which reads
+  // each value once instead of once per step.
+  bool descends_to_children(int32_t s) const {
+    const step &st = prog_.steps[s];
+    return !track_ && st.kind == step_kind::descend && st.next != none &&
+           prog_.steps[st.next].kind == step_kind::wildcard;
+  }
+
+  // The children of the node and of every container below it, container
+  // by container in the order the descent visits them, charged as the two
+  // steps would be: one unit per container and one per child.
+  void children_below(const item &it, std::vector<item> &out) {
+    if (!it.value->is_array() && !it.value->is_object())
+      return;
+    std::vector<const json *> &pending = state_.containers;
+    pending.assign(1, it.value);
+    while (!pending.empty()) {
+      const json &v = *pending.back();
+      pending.pop_back();
+      charge(1);
+      std::size_t first = pending.size();
+      if (v.is_array()) {
+        for (const json *e = v.array_begin(); e != v.array_end(); ++e) {
+          push(out, item{e, none, it.computed});
+          if (e->is_array() || e->is_object())
+            pending.push_back(e);
+        }
+      } else {
+        for (const json_member *m = v.object_begin(); m != v.object_end(); ++m) {
+          push(out, item{&m->value, none, it.computed});
+          if (m->value.is_array() || m->value.is_object())
+            pending.push_back(&m->value);
+        }
+      }
+      std::reverse(pending.begin() + first, pending.end());
     }
   }
 
