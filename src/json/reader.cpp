@@ -139,7 +139,7 @@ public:
   bool read(json &out);
 
 private:
-  enum class expect { root, value_or_end, value, key_or_end, key, colon };
+  enum class expect { root, value_or_end, value, key_or_end, key, colon, comma_or_end };
 
   [[noreturn]] void fail_at_column(const char *message, std::size_t column) const;
   [[noreturn]] void fail(const char *message, const char *at) const {
@@ -631,31 +631,29 @@ bool reader::read(json &out) {
       ++p_;
       state = expect::value;
       continue;
-    }
-    // A value is complete. What follows it is read here rather than in a
-    // state of its own: the dispatch above then meets the same state for
-    // every element of an array, and its jump is predicted.
-    for (;;) {
-      if (open_.empty()) {
-        finish_root();
-        out = std::move(root_);
-        return true;
-      }
-      c = skip_space();
-      if (c < 0)
-        fail_eof();
+    case expect::comma_or_end: {
       bool in_object = open_.back().is_object;
       if (c == ',') {
         ++p_;
         state = in_object ? expect::key : expect::value;
+        continue;
+      }
+      if (c == (in_object ? '}' : ']')) {
+        place(close());
         break;
       }
-      if (c != (in_object ? '}' : ']'))
-        // A closing bracket of the other kind is reported past itself.
-        fail(in_object ? msg::expected_brace : msg::expected_bracket,
-             c == '}' || c == ']' ? p_ + 1 : p_);
-      place(close());
+      // A closing bracket of the other kind is reported past itself.
+      fail(in_object ? msg::expected_brace : msg::expected_bracket,
+           c == '}' || c == ']' ? p_ + 1 : p_);
     }
+    }
+    // A value is complete.
+    if (open_.empty()) {
+      finish_root();
+      out = std::move(root_);
+      return true;
+    }
+    state = expect::comma_or_end;
   }
 }
 
