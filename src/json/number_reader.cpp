@@ -103,20 +103,23 @@ struct decimal_digits {
 double literal_to_double(const char *first, const char *last,
                          const decimal_digits &digits, bool negative) {
   if (digits.exact) {
-    // At most 2^53 scaled by an exact power of ten: one multiplication or
-    // division rounds correctly.
-    if (digits.mantissa <= (uint64_t(1) << 53) && digits.exponent >= -22 &&
-        digits.exponent <= 22) {
-      double d = static_cast<double>(digits.mantissa);
-      d = digits.exponent < 0 ? d / exact_powers_of_ten[-digits.exponent]
-                              : d * exact_powers_of_ten[digits.exponent];
-      return negative ? -d : d;
-    }
+    // Eisel and Lemire's method first, for every literal it covers: a
+    // second method chosen by the size of the digits is a branch that
+    // lists of coordinates mispredict.
     double d = 0;
     if (digits.exponent >= INT32_MIN && digits.exponent <= INT32_MAX &&
         decimal_to_double(digits.mantissa, static_cast<int>(digits.exponent),
                           negative, d))
       return d;
+    // At most 2^53 scaled by an exact power of ten: one multiplication or
+    // division rounds correctly.
+    if (digits.mantissa <= (uint64_t(1) << 53) && digits.exponent >= -22 &&
+        digits.exponent <= 22) {
+      d = static_cast<double>(digits.mantissa);
+      d = digits.exponent < 0 ? d / exact_powers_of_ten[-digits.exponent]
+                              : d * exact_powers_of_ten[digits.exponent];
+      return negative ? -d : d;
+    }
   }
   double d = 0;
   auto result = std::from_chars(first, last, d);
