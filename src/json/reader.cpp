@@ -104,7 +104,40 @@ struct parse_workspace::state {
   std::vector<json_member> members;
   std::vector<member_key> keys;        // of the object being closed
   std::vector<json_member> reordered; // its members in key order
+  std::vector<uint32_t> kept;         // the indexes that go there
   std::string text;                   // a string being unescaped
+
+  // The key sequence of an object seen before and the members that put it
+  // in key order: records in machine-written text repeat their keys in the
+  // same order, and matching them costs one predictable pass instead of
+  // a sort whose comparisons mispredict.
+  struct object_shape {
+    std::vector<uint64_t> prefixes; // of each key, in text order
+    std::vector<uint32_t> sizes;
+    std::string tails; // the bytes of each key after its first eight
+    std::vector<uint32_t> kept; // member indexes in key order, repeats dropped
+
+    bool matches(const json_member *first, std::size_t n) const noexcept {
+      if (prefixes.size() != n)
+        return false;
+      const char *tail = tails.data();
+      for (std::size_t i = 0; i < n; ++i) {
+        std::string_view k = first[i].key();
+        if (first[i].key_value.string_prefix() != prefixes[i] || k.size() != sizes[i])
+          return false;
+        if (k.size() > 8) {
+          if (std::memcmp(k.data() + 8, tail, k.size() - 8) != 0)
+            return false;
+          tail += k.size() - 8;
+        }
+      }
+      return true;
+    }
+  };
+  static constexpr std::size_t shape_count = 8;
+  static constexpr std::size_t shaped_from = 9; // members; smaller sort cheaply
+  object_shape shapes[shape_count];
+  std::size_t next_shape = 0; // the one a new shape replaces
 
   // Empties the stacks and keeps their room. Values an interrupted parse
   // left go back to their arena now, while it still exists.
@@ -114,7 +147,10 @@ struct parse_workspace::state {
     members.clear();
     keys.clear();
     reordered.clear();
+    kept.clear();
     text.clear();
+    for (object_shape &shape : shapes)
+      shape.prefixes.clear();
   }
 };
 
@@ -196,11 +232,14 @@ private:
     members_.swap(scratch_.members);
     keys_.swap(scratch_.keys);
     reordered_.swap(scratch_.reordered);
+    kept_.swap(scratch_.kept);
     text_.swap(scratch_.text);
   }
 
   void open(bool is_object);
   json build_object(json_member *first, std::size_t n);
+  void remember_shape(const json_member *first, std::size_t n);
+  json object_in_order(json_member *first, const std::vector<uint32_t> &order);
   json close();
   void place(json value);
 
@@ -220,6 +259,7 @@ private:
   }
   std::vector<member_key> keys_;        // of the object being closed
   std::vector<json_member> reordered_; // its members in key order
+  std::vector<uint32_t> kept_;          // the indexes that go there
   std::string text_; // a string being unescaped
   json root_;
 };
@@ -469,6 +509,11 @@ void reader::open(bool is_object) {
 // Each key is looked at once here, which makes this cheaper than leaving
 // the order to object_from_unsorted.
 json reader::build_object(json_member *first, std::size_t n) {
+  using object_shape = parse_workspace::state::object_shape;
+  if (n >= parse_workspace::state::shaped_from)
+    for (const object_shape &shape : scratch_.shapes)
+      if (shape.matches(first, n))
+        return object_in_order(first, shape.kept);
   keys_.clear();
   bool ascending = true;
   for (std::size_t i = 0; i < n; ++i) {
@@ -495,15 +540,41 @@ json reader::build_object(json_member *first, std::size_t n) {
       return before(a, b) || (!before(b, a) && a.index < b.index);
     });
   }
-  // Members move by their bytes; the slots they leave become nulls.
-  reordered_.resize(n);
-  std::size_t count = 0;
+  kept_.clear();
   for (std::size_t i = 0; i < n; ++i) {
-    if (count > 0 && keys_[i].prefix == keys_[i - 1].prefix &&
-        keys_[i].key == reordered_[count - 1].key())
+    if (i > 0 && keys_[i].prefix == keys_[i - 1].prefix &&
+        keys_[i].key == keys_[i - 1].key)
       continue; // a repeated key: the first one wins
-    json_member &m = first[keys_[i].index];
-    std::memcpy(static_cast<void *>(&reordered_[count++]), &m, sizeof(json_member));
+    kept_.push_back(keys_[i].index);
+  }
+  if (n >= parse_workspace::state::shaped_from)
+    remember_shape(first, n);
+  return object_in_order(first, kept_);
+}
+
+void reader::remember_shape(const json_member *first, std::size_t n) {
+  parse_workspace::state::object_shape &shape = scratch_.shapes[scratch_.next_shape];
+  scratch_.next_shape = (scratch_.next_shape + 1) % parse_workspace::state::shape_count;
+  shape.prefixes.clear();
+  shape.sizes.clear();
+  shape.tails.clear();
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string_view k = first[i].key();
+    shape.prefixes.push_back(first[i].key_value.string_prefix());
+    shape.sizes.push_back(static_cast<uint32_t>(k.size()));
+    if (k.size() > 8)
+      shape.tails.append(k.data() + 8, k.size() - 8);
+  }
+  shape.kept = kept_;
+}
+
+// Members move by their bytes; the slots they leave become nulls.
+json reader::object_in_order(json_member *first, const std::vector<uint32_t> &order) {
+  std::size_t count = order.size();
+  reordered_.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    json_member &m = first[order[i]];
+    std::memcpy(static_cast<void *>(&reordered_[i]), &m, sizeof(json_member));
     std::memset(static_cast<void *>(&m), 0, sizeof(json_member));
   }
   json o = json::object_from_sorted(reordered_.data(), reordered_.data() + count,

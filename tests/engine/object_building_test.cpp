@@ -59,3 +59,54 @@ TEST(ObjectBuilding, ReaderKeepsTheFirstOfRepeatedKeys) {
     EXPECT_EQ(tovrik::to_compact(tovrik::parse(text)), expected_text(keys)) << n;
   }
 }
+
+namespace {
+
+std::string object_text(const std::vector<std::string> &keys) {
+  std::string text = "{";
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    text += (i ? ",\"" : "\"") + keys[i] + "\":" + std::to_string(i);
+  return text + "}";
+}
+
+} // namespace
+
+// Records that repeat the keys of one before them take the order found
+// for it; one that differs anywhere, however little, must be sorted anew.
+TEST(ObjectBuilding, RecordsThatRepeatOrAlterAnEarlierKeySequence) {
+  const std::vector<std::string> record = {
+      "screen_name", "id", "name", "prefix__long_tail_m", "b", "url", "location1",
+      "location",    "z",  "prefix__long_tail_p"};
+  std::vector<std::vector<std::string>> variants;
+  variants.push_back(record);
+  auto altered = [&](std::size_t at, const std::string &key) {
+    std::vector<std::string> v = record;
+    v[at] = key;
+    variants.push_back(v);
+  };
+  altered(3, "prefix__long_tail_z"); // differs after the first eight bytes
+  altered(3, "prefix__long_tail");   // shorter
+  altered(7, "locationz");           // longer, same first eight bytes
+  altered(9, "id");                  // a repeated key: the first wins
+  altered(0, "prefix__long_tail_p"); // repeated, long
+  std::vector<std::string> longer = record;
+  longer.push_back("c");
+  variants.push_back(longer);
+
+  tovrik::parse_workspace workspace; // its memory of records outlives a text
+  for (int pass = 0; pass < 2; ++pass) {
+    std::string text = "[";
+    std::string expected = "[";
+    for (const std::vector<std::string> &variant : variants) {
+      for (const std::vector<std::string> *keys : {&record, &variant}) {
+        text += (text.size() > 1 ? "," : "") + object_text(*keys);
+        expected += (expected.size() > 1 ? "," : "") + expected_text(*keys);
+      }
+    }
+    text += "]";
+    expected += "]";
+    tovrik::arena &heap = tovrik::arena::heap();
+    EXPECT_EQ(tovrik::to_compact(tovrik::parse(text, heap, workspace)), expected)
+        << "pass " << pass;
+  }
+}
