@@ -2,6 +2,7 @@
 
 #include "convert/convert.h"
 #include "frame/frame.h"
+#include "opcodes/value_input.h"
 
 namespace tovrik {
 namespace {
@@ -26,20 +27,11 @@ struct InsertValue : Operation<0, 3> {
   }
 };
 
-json text_value(Store &, csnd::Param<3> &in, const json &target) {
-  return text_to_json(in.str_data(2), target.memory_or_heap());
-}
-json number_value(Store &, csnd::Param<3> &in, const json &) {
-  return number_to_json(in[2]);
-}
 json texts_value(Store &, csnd::Param<3> &in, const json &) {
   return text_array_to_json(array_arg(in(2)));
 }
 json numbers_value(Store &, csnd::Param<3> &in, const json &) {
   return number_array_to_json(array_arg(in(2)));
-}
-json document_value(Store &store, csnd::Param<3> &in, const json &) {
-  return copy_document(store, in[2]);
 }
 json documents_value(Store &store, csnd::Param<3> &in, const json &) {
   return documents_to_json(store, array_arg(in(2)));

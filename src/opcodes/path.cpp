@@ -6,6 +6,7 @@
 #include "frame/frame.h"
 #include "frame/last_text.h"
 #include "json/jsonpath.h"
+#include "opcodes/value_input.h"
 
 namespace tovrik {
 namespace {
@@ -21,10 +22,9 @@ json narrowed_number(MYFLT number) {
   return json(static_cast<double>(static_cast<float>(number)));
 }
 
-json text_value(csnd::Param<3> &in, const json &target) {
-  return text_to_json(in.str_data(2), target.memory_or_heap());
+json narrowed_value(Store &, csnd::Param<3> &in, const json &) {
+  return narrowed_number(in[2]);
 }
-json number_value(csnd::Param<3> &in, const json &) { return narrowed_number(in[2]); }
 
 // jsonpath: a new document holding an array of copies of what the
 // expression selects. The handle is made only once the query succeeded.
@@ -108,7 +108,7 @@ struct PathQueryInto : Operation<1, 3> {
 // is compiled before the document is touched, so a faulty one changes
 // nothing. The control forms take the expression text of each period and
 // compile it again only when it changed.
-template <json (*Value)(csnd::Param<3> &, const json &)>
+template <json (*Value)(Store &, csnd::Param<3> &, const json &)>
 struct PathReplace : Operation<0, 3> {
   static constexpr bool holds_resources = true;
   KeptPath path;
@@ -116,7 +116,7 @@ struct PathReplace : Operation<0, 3> {
   void work() {
     json &target = document();
     const jsonpath::expression &compiled = path.compiled(host_text(in().str_data(1)));
-    jsonpath::replace(compiled, target, Value(in(), target), path.workspace());
+    jsonpath::replace(compiled, target, Value(*store, in(), target), path.workspace());
   }
   void release() { path.release(); }
 };
@@ -127,7 +127,7 @@ struct PathReplaceText : PathReplace<text_value> {
   static constexpr Types init_types{"", "iSS", "jsonpathrplval.S"};
   static constexpr Types control_types{"", "iSS", "jsonpathrplvalk.S"};
 };
-struct PathReplaceNumber : PathReplace<number_value> {
+struct PathReplaceNumber : PathReplace<narrowed_value> {
   static constexpr Types init_types{"", "iSi", "jsonpathrplval.i"};
   static constexpr Types control_types{"", "iSi", "jsonpathrplvalk.i"};
 };

@@ -4,6 +4,7 @@
 #include "frame/frame.h"
 #include "json/pointer.h"
 #include "opcodes/pointer_input.h"
+#include "opcodes/value_input.h"
 
 namespace tovrik {
 namespace {
@@ -19,17 +20,6 @@ void replace_at(json &document, std::string_view pointer, json value) {
                        std::move(value), true);
 }
 
-json text_value(Store &, csnd::Param<3> &in, const json &target) {
-  return text_to_json(in.str_data(2), target.memory_or_heap());
-}
-json number_value(Store &, csnd::Param<3> &in, const json &) {
-  return number_to_json(in[2]);
-}
-// A copy of the document of input 3, taken before the change (also when it
-// is the document changed).
-json document_value(Store &store, csnd::Param<3> &in, const json &) {
-  return copy_document(store, in[2]);
-}
 
 // Places the value of input 3 at the pointer of input 2.
 template <void (*Place)(json &, std::string_view, json),
