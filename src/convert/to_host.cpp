@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "json/access.h"
-#include "json/c_number.h"
 #include "json/writer.h"
 
 namespace tovrik {
@@ -25,23 +24,6 @@ std::string_view text_view(const json &value, std::string &buffer) {
   return buffer;
 }
 
-// atof in the "C" locale, whatever locale the host has set. Short texts are
-// terminated on the stack, so reading a number takes no heap block.
-double c_atof(std::string_view text) {
-  char small[64];
-  std::string large;
-  const char *start;
-  if (text.size() < sizeof small) {
-    std::memcpy(small, text.data(), text.size());
-    small[text.size()] = '\0';
-    start = small;
-  } else {
-    large.assign(text.data(), text.size());
-    start = large.c_str();
-  }
-  return strtod_c(start, nullptr);
-}
-
 // What atof gives for the text of an element, without making the text:
 // numbers their value (a non-finite one writes null, read as 0), strings
 // their leading number, everything else (true, null, [..], {..}) 0.
@@ -50,9 +32,9 @@ MYFLT element_number(const json &value) {
     double d = value.number_value();
     return std::isfinite(d) ? d : 0.0;
   }
-  if (value.is_string())
-    return c_atof(value.string_view());
-  return 0.0;
+  double d = 0.0;
+  read_double(value, d);
+  return d;
 }
 
 int32_t member_count(std::size_t n) { return static_cast<int32_t>(n); }
@@ -102,10 +84,6 @@ void write_text_output(CSOUND *host, STRINGDAT &out, std::string_view text,
 
 void write_value_output(Store &store, STRINGDAT &out, const json &value,
                         TextOutputCache *cache) {
-  if (value.is_string()) { // its own bytes: no scratch text is needed
-    write_text_output(store.host(), out, value.string_view(), cache);
-    return;
-  }
   std::string &buffer = store.scratch_text();
   write_text_output(store.host(), out, text_view(value, buffer), cache);
   store.trim_scratch_text();

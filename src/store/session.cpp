@@ -44,6 +44,11 @@ int release_documents(CSOUND *host, void *) {
   return 0;
 }
 
+void require_live(const JsonSession &slot) {
+  if (!slot.live)
+    throw std::runtime_error("object has been destroyed");
+}
+
 } // namespace
 
 void prepare_store(CSOUND *host) {
@@ -87,8 +92,6 @@ JsonSession &Store::create(tovrik::document value, MYFLT &handle) {
   return *made;
 }
 
-MYFLT Store::add(json value) { return add(tovrik::document(std::move(value))); }
-
 MYFLT Store::add_copy(const json &value) {
   return add(build_document([&](arena &memory) { return json::copy_into(value, memory); }));
 }
@@ -112,8 +115,7 @@ JsonSession &Store::resolve(MYFLT handle) {
   JsonSession *slot = slot_of(handle);
   if (!slot)
     throw std::runtime_error("cannot obtain data from handle");
-  if (!slot->live)
-    throw std::runtime_error("object has been destroyed");
+  require_live(*slot);
   return *slot;
 }
 
@@ -123,8 +125,7 @@ JsonSession *Store::find(MYFLT handle) {
 }
 
 json &Store::document(JsonSession &slot) {
-  if (!slot.live)
-    throw std::runtime_error("object has been destroyed");
+  require_live(slot);
   return slot.document.root();
 }
 

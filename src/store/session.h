@@ -41,10 +41,9 @@ public:
   // slot's document is for its maker to fill: no other routine knows its
   // handle before the maker's output gives it.
   JsonSession &create(json value, MYFLT &handle);
-  // A new live slot holding `value`; returns its handle.
-  MYFLT add(json value);
   // The same for a document made in its own memory.
   JsonSession &create(tovrik::document value, MYFLT &handle);
+  // A new live slot holding `value`; returns its handle.
   MYFLT add(tovrik::document value);
   // A new live slot holding a copy of `value` made in the slot's memory.
   MYFLT add_copy(const json &value);
