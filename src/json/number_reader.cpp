@@ -6,6 +6,7 @@
 #include <string>
 
 #include "json/c_number.h"
+#include "json/detail/exact_powers_of_ten.h"
 #include "json/detail/parse_messages.h"
 #include "json/detail/text_scan.h"
 
@@ -34,11 +35,6 @@ constexpr number_end_table number_ends;
 inline bool ends_number(char c) {
   return number_ends.ends[static_cast<unsigned char>(c)];
 }
-
-const double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
-                                      1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17,
-                                      1e18, 1e19, 1e20, 1e21, 1e22};
 
 // A zero byte in the result for each byte of x that is an ASCII digit.
 inline uint64_t non_digit_bytes(uint64_t x) {
@@ -204,19 +200,13 @@ json read_number(const char *first, const char *end, const char *&stop,
   if (!integer)
     return json(literal_to_double(first, q, digits, negative));
   uint64_t magnitude = digits.mantissa;
-  if (!digits.exact) { // 64 bits may still hold twenty digits
-    magnitude = 0;
-    for (const char *c = digits_start; c != q; ++c) {
-      uint64_t digit = uint64_t(*c - '0');
-      if (magnitude > (UINT64_MAX - digit) / 10)
-        return json(std::string_view(first, static_cast<std::size_t>(q - first)),
-                    semantic_tag::bigint);
-      magnitude = magnitude * 10 + digit;
-    }
-  }
-  if (!negative)
+  // 64 bits may still hold twenty digits.
+  const bool fits =
+      digits.exact ||
+      text_scan::plain_digits(std::string_view(digits_start, digit_count), magnitude);
+  if (fits && !negative)
     return json(magnitude);
-  if (magnitude <= uint64_t(INT64_MAX) + 1)
+  if (fits && magnitude <= uint64_t(INT64_MAX) + 1)
     return json(static_cast<int64_t>(0 - magnitude));
   return json(std::string_view(first, static_cast<std::size_t>(q - first)),
               semantic_tag::bigint);

@@ -310,9 +310,7 @@ void reader::skip_spaces() {
 #endif
   constexpr uint64_t spaces = 0x2020202020202020ull;
   while (end_ - p_ >= 8) {
-    uint64_t x;
-    std::memcpy(&x, p_, 8);
-    if (uint64_t other = x ^ spaces) {
+    if (uint64_t other = word::load(p_) ^ spaces) {
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
       p_ += __builtin_ctzll(other) / 8;
 #else

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "json/detail/exact_powers_of_ten.h"
 #include "json/detail/word_scan.h"
 #include "json/float_modes.h"
 
@@ -188,10 +189,6 @@ struct decimal_form {
   int k;
 };
 
-const double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // Values with at most 14 significant digits between 1e-9 and 1e13 (0.5,
 // 0.01, 440.0, ...) without the general algorithm: scaled by an exact
 // power of ten to an integer m below 10^15, a value that reads back from
@@ -208,12 +205,12 @@ bool short_decimal(double v, decimal_form &out) {
   const int scale = 13 - log10_estimate;
   if (scale < 0 || scale > 22)
     return false;
-  const double scaled = v * powers_of_ten[scale];
+  const double scaled = v * exact_powers_of_ten[scale];
   const uint64_t digits = static_cast<uint64_t>(scaled + 0.5);
   const double m = static_cast<double>(digits);
   // A short decimal scales to within 0.2 of its integer: most longer ones
   // are turned away here, before the division.
-  if (m >= 1e15 || std::fabs(scaled - m) > 0.25 || m / powers_of_ten[scale] != v)
+  if (m >= 1e15 || std::fabs(scaled - m) > 0.25 || m / exact_powers_of_ten[scale] != v)
     return false;
   char *end = std::to_chars(out.digits, out.digits + sizeof out.digits, digits).ptr;
   int length = static_cast<int>(end - out.digits);
