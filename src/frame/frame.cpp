@@ -12,17 +12,15 @@ std::mutex report_lock;
 bool note_is_off(const OPDS *block) { return !block->insdshead->actflg; }
 
 int report_init_error(CSOUND *host, const char *message) {
-  std::string text(message);
-  return host->InitError(host, "%s\n", host->LocalizeString(text.c_str()));
+  return host->InitError(host, "%s\n", host->LocalizeString(message));
 }
 
 int report_perf_error(CSOUND *host, OPDS *block, const char *message) {
-  std::string text(message);
   std::lock_guard<std::mutex> hold(report_lock);
   if (note_is_off(block))
     return OK;
   int result =
-      host->PerfError(host, block, "%s\n", host->LocalizeString(text.c_str()));
+      host->PerfError(host, block, "%s\n", host->LocalizeString(message));
   OPDS *last = block;
   while (last->nxtp)
     last = last->nxtp;
