@@ -445,7 +445,10 @@ std::string_view reader::read_string() {
     char c = *q++;
     if (c == '"') {
       p_ = q;
-      validate(text_);
+      // What the escapes add is well-formed: only bytes of the text itself
+      // need the check.
+      if (high & 0x8080808080808080ull)
+        validate(text_);
       return text_;
     }
     if (c == '\\') {

@@ -46,6 +46,8 @@ TEST(Reader, LinesAndColumns) {
       // A UTF-8 error is placed just past the closing quote, then on by
       // its offset in the unescaped bytes.
       {"[\"\\u00e9\xff\"]", "Illegal codepoint (>= 0xd800 && <= 0xdfff) at line 1 and column 13"},
+      // A bad byte before the first escape is still checked.
+      {"[\"\xff\\n\"]", "Illegal codepoint (>= 0xd800 && <= 0xdfff) at line 1 and column 7"},
   };
   expect_outcomes(cases);
 }
