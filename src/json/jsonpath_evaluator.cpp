@@ -111,6 +111,17 @@ operand owned(json v) {
   return o;
 }
 
+// f for each element of an array or member value of an object, in order.
+template <class F> void for_each_child(const json &v, F &&f) {
+  if (v.is_array()) {
+    for (const json *e = v.array_begin(); e != v.array_end(); ++e)
+      f(*e);
+  } else if (v.is_object()) {
+    for (const json_member *m = v.object_begin(); m != v.object_end(); ++m)
+      f(m->value);
+  }
+}
+
 class evaluator {
 public:
   evaluator(const program &prog, const json &root, bool track_paths,
@@ -174,12 +185,7 @@ private:
       const json *x = counting_.back();
       counting_.pop_back();
       ++count;
-      if (x->is_array())
-        for (const json *e = x->array_begin(); e != x->array_end(); ++e)
-          counting_.push_back(e);
-      else if (x->is_object())
-        for (const json_member *m = x->object_begin(); m != x->object_end(); ++m)
-          counting_.push_back(&m->value);
+      for_each_child(*x, [&](const json &c) { counting_.push_back(&c); });
     }
     return count;
   }
@@ -249,19 +255,11 @@ private:
       pending.pop_back();
       charge(1);
       std::size_t first = pending.size();
-      if (v.is_array()) {
-        for (const json *e = v.array_begin(); e != v.array_end(); ++e) {
-          push(out, item{e, none, it.computed});
-          if (e->is_array() || e->is_object())
-            pending.push_back(e);
-        }
-      } else {
-        for (const json_member *m = v.object_begin(); m != v.object_end(); ++m) {
-          push(out, item{&m->value, none, it.computed});
-          if (m->value.is_array() || m->value.is_object())
-            pending.push_back(&m->value);
-        }
-      }
+      for_each_child(v, [&](const json &c) {
+        push(out, item{&c, none, it.computed});
+        if (c.is_array() || c.is_object())
+          pending.push_back(&c);
+      });
       std::reverse(pending.begin() + first, pending.end());
     }
   }
@@ -366,13 +364,7 @@ private:
     const json &v = *it.value;
     switch (st.kind) {
     case step_kind::wildcard:
-      if (v.is_array()) {
-        for (std::size_t i = 0; i < v.size(); ++i)
-          push(out, child(it, v[i]));
-      } else if (v.is_object()) {
-        for (const json_member *m = v.object_begin(); m != v.object_end(); ++m)
-          push(out, child(it, m->value));
-      }
+      for_each_child(v, [&](const json &c) { push(out, child(it, c)); });
       return;
     case step_kind::slice:
       if (v.is_array())
@@ -393,19 +385,11 @@ private:
     }
     case step_kind::filter: {
       int32_t expr = static_cast<int32_t>(st.a);
-      if (v.is_array()) {
-        for (std::size_t i = 0; i < v.size(); ++i) {
-          item c = child(it, v[i]);
-          if (passes(expr, c))
-            push(out, c);
-        }
-      } else if (v.is_object()) {
-        for (const json_member *m = v.object_begin(); m != v.object_end(); ++m) {
-          item c = child(it, m->value);
-          if (passes(expr, c))
-            push(out, c);
-        }
-      }
+      for_each_child(v, [&](const json &c) {
+        item element = child(it, c);
+        if (passes(expr, element))
+          push(out, element);
+      });
       return;
     }
     default: {
@@ -647,9 +631,10 @@ void replace(const expression &expr, json &document, json new_value,
   // be a value without memory. Each node but the last gets a copy of its
   // own; the last takes the value itself, so a replacement that selects
   // one node copies nothing.
-  arena &memory = document.memory() ? *document.memory() : arena::heap();
+  arena &memory = document.memory_or_heap();
+  std::size_t copied = 0;
   for (std::size_t i = 0; i + 1 < targets.size(); ++i)
-    *targets[i].node = json::copy_into(new_value, memory);
+    *targets[i].node = json::copy_into(new_value, memory, state.copying, copied);
   *targets.back().node = json::moved_into(std::move(new_value), memory);
 }
 

@@ -122,12 +122,7 @@ json::json(const json &other) : json(copy_into(other, arena::heap())) {}
 // recursion, so a document nested arbitrarily deep cannot exhaust the
 // stack of the thread that copies or frees it.
 json json::copy_into(const json &value, arena &memory) {
-  if (value.kind() < json_kind::long_string) {
-    json result;
-    std::memcpy(static_cast<void *>(&result), &value, sizeof(json));
-    return result;
-  }
-  copy_work work;
+  copy_work work; // takes no block for a value without one
   std::size_t values = 0;
   return copy_into(value, memory, work, values);
 }
