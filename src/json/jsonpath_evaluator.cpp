@@ -127,8 +127,7 @@ public:
   evaluator(const program &prog, const json &root, bool track_paths,
             evaluation_state &state)
       : prog_(prog), root_(root), track_(track_paths || prog.uses_parent),
-        state_(state), paths_(state.paths), temps_(state.temps),
-        counting_(state.counting) {
+        state_(state), paths_(state.paths) {
     state_.clear();
     if (track_)
       paths_.push_back(path_entry{none, 0, &root});
@@ -171,21 +170,22 @@ private:
     if (raised_)
       return false;
     raised_ = true;
-    std::size_t values = count_values(root_, SIZE_MAX);
+    std::size_t values = count_values(root_);
     limit_ += values > (SIZE_MAX - limit_) / work_per_value ? SIZE_MAX - limit_
                                                             : values * work_per_value;
     return true;
   }
 
-  // The values in v, counting no further than one past `most`.
-  std::size_t count_values(const json &v, std::size_t most) {
+  // The values in v.
+  std::size_t count_values(const json &v) {
+    std::vector<const json *> &pending = state_.counting;
     std::size_t count = 0;
-    counting_.assign(1, &v);
-    while (!counting_.empty() && count <= most) {
-      const json *x = counting_.back();
-      counting_.pop_back();
+    pending.assign(1, &v);
+    while (!pending.empty()) {
+      const json *x = pending.back();
+      pending.pop_back();
       ++count;
-      for_each_child(*x, [&](const json &c) { counting_.push_back(&c); });
+      for_each_child(*x, [&](const json &c) { pending.push_back(&c); });
     }
     return count;
   }
@@ -213,8 +213,8 @@ private:
     return static_cast<int32_t>(paths_.size() - 1);
   }
   const json *computed(const json &v) {
-    temps_.push_back(copy(v));
-    return &temps_.back();
+    state_.temps.push_back(copy(v));
+    return &state_.temps.back();
   }
 
   // Applies the chain from `first` to every item, in place.
@@ -571,11 +571,9 @@ private:
   bool track_;
   evaluation_state &state_;
   std::vector<path_entry> &paths_;
-  std::deque<json> &temps_;
   std::size_t work_ = 0;
   std::size_t limit_ = base_work;
   bool raised_ = false;
-  std::vector<const json *> &counting_;
   bool failed_ = false; // a function failed since the last filter began
 };
 
