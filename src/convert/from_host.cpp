@@ -51,34 +51,34 @@ json text_to_json(const STRINGDAT &text, arena &memory) {
 
 json number_to_json(MYFLT number) { return json(static_cast<double>(number)); }
 
-json text_array_to_json(const ARRAYDAT &texts) {
+json text_array_to_json(const ARRAYDAT &texts, arena &memory) {
   const int32_t n = first_dimension(texts);
-  json result = json::make_array(static_cast<std::size_t>(n));
+  json result = json::make_array(static_cast<std::size_t>(n), memory);
   for (int32_t i = 0; i < n; ++i)
-    result.push_back(text_to_json(text_members(texts)[i]));
+    result.push_back(text_to_json(text_members(texts)[i], memory));
   return result;
 }
 
-json number_array_to_json(const ARRAYDAT &numbers) {
+json number_array_to_json(const ARRAYDAT &numbers, arena &memory) {
   const int32_t n = first_dimension(numbers);
-  json result = json::make_array(static_cast<std::size_t>(n));
+  json result = json::make_array(static_cast<std::size_t>(n), memory);
   for (int32_t i = 0; i < n; ++i)
     result.push_back(number_to_json(numbers.data[i]));
   return result;
 }
 
-json copy_document(Store &store, MYFLT handle) {
-  return store.resolve(handle).document.root();
+json copy_document(Store &store, MYFLT handle, arena &memory) {
+  return json::copy_into(store.resolve(handle).document.root(), memory);
 }
 
-json documents_to_json(Store &store, const ARRAYDAT &handles) {
+json documents_to_json(Store &store, const ARRAYDAT &handles, arena &memory) {
   // The array is built aside and returned only once every handle resolved,
   // so one bad handle yields nothing; copies are taken before the caller
   // changes anything.
   const int32_t n = first_dimension(handles);
-  json copies = json::make_array(static_cast<std::size_t>(n));
+  json copies = json::make_array(static_cast<std::size_t>(n), memory);
   for (int32_t i = 0; i < n; ++i)
-    copies.push_back(copy_document(store, handles.data[i]));
+    copies.push_back(copy_document(store, handles.data[i], memory));
   return copies;
 }
 

@@ -27,14 +27,14 @@ struct InsertValue : Operation<0, 3> {
   }
 };
 
-json texts_value(Store &, csnd::Param<3> &in, const json &) {
-  return text_array_to_json(array_arg(in(2)));
+json texts_value(Store &, csnd::Param<3> &in, const json &target) {
+  return text_array_to_json(array_arg(in(2)), target.memory_or_heap());
 }
-json numbers_value(Store &, csnd::Param<3> &in, const json &) {
-  return number_array_to_json(array_arg(in(2)));
+json numbers_value(Store &, csnd::Param<3> &in, const json &target) {
+  return number_array_to_json(array_arg(in(2)), target.memory_or_heap());
 }
-json documents_value(Store &store, csnd::Param<3> &in, const json &) {
-  return documents_to_json(store, array_arg(in(2)));
+json documents_value(Store &store, csnd::Param<3> &in, const json &target) {
+  return documents_to_json(store, array_arg(in(2)), target.memory_or_heap());
 }
 
 // jsoninsert: a copy of another document (or of this one).

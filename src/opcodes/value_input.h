@@ -15,8 +15,8 @@ inline json number_value(Store &, csnd::Param<3> &in, const json &) {
   return number_to_json(in[2]);
 }
 // A copy of the document the handle names (also when it is the one changed).
-inline json document_value(Store &store, csnd::Param<3> &in, const json &) {
-  return copy_document(store, in[2]);
+inline json document_value(Store &store, csnd::Param<3> &in, const json &target) {
+  return copy_document(store, in[2], target.memory_or_heap());
 }
 
 } // namespace tovrik
