@@ -35,3 +35,32 @@ TEST(DocumentMemoryK, LongTextWrittenEveryPeriodTakesNoHeapBlock) {
   EXPECT_GT(host.channel("length"), 14) << host.take_messages();
   EXPECT_EQ(allocations, 0u);
 }
+
+// Arrays and copies of documents are made in the memory of the document
+// they go into, not on the heap first.
+TEST(DocumentMemoryK, ArraysInsertedEveryPeriodTakeNoHeapBlock) {
+  if (!tovrik::test::AllocationCounter::available())
+    GTEST_SKIP() << "allocation counting needs the plain allocator";
+  Host host;
+  ASSERT_TRUE(host.compile(R"(
+    instr 100
+      ih jsonloads "{\"a\": 1}"
+      Stexts[] fillarray "a text of more bytes than fit in a value", "x"
+      knumbers[] init 3
+      jsoninsertvalk ih, "texts", Stexts
+      jsoninsertvalk ih, "numbers", knumbers
+      S1 jsondumpsk ih
+      chnset strlenk(S1), "length"
+    endin
+  )")) << host.take_messages();
+  host.score("i 100 0 -1");
+  host.run(10);
+  std::size_t allocations;
+  {
+    tovrik::test::AllocationCounter counter;
+    host.run(1000);
+    allocations = counter.count();
+  }
+  EXPECT_GT(host.channel("length"), 40) << host.take_messages();
+  EXPECT_EQ(allocations, 0u);
+}
