@@ -87,11 +87,12 @@ void require_object(const json &document, std::string_view key);
 // "key and value arrays are not the same size" unless both arrays have the
 // same first-dimension length; returns that length.
 int32_t pair_count(const ARRAYDAT &keys, const ARRAYDAT &values);
-// Member i of a string array, as a key to be set and as a JSON string.
-std::string_view text_member_key(const ARRAYDAT &keys, int32_t i);
-json text_member_to_json(const ARRAYDAT &texts, int32_t i);
 // Refuses the array unless every member is UTF-8 (see require_utf8).
 void require_utf8_members(const ARRAYDAT &texts, const char *what);
+// Member i of a string array already passed through require_utf8_members,
+// as a key to be set and as a JSON string made in the given memory.
+std::string_view checked_member_key(const ARRAYDAT &keys, int32_t i);
+json checked_text_member_to_json(const ARRAYDAT &texts, int32_t i, arena &memory);
 
 // An array argument of an opcode.
 inline ARRAYDAT &array_arg(MYFLT *argument) {

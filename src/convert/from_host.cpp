@@ -94,9 +94,6 @@ int32_t pair_count(const ARRAYDAT &keys, const ARRAYDAT &values) {
   return n;
 }
 
-std::string_view text_member_key(const ARRAYDAT &keys, int32_t i) {
-  return new_member_key(text_members(keys)[i]);
-}
 
 void require_utf8_members(const ARRAYDAT &texts, const char *what) {
   const int32_t n = first_dimension(texts);
@@ -104,8 +101,12 @@ void require_utf8_members(const ARRAYDAT &texts, const char *what) {
     require_utf8(host_text(text_members(texts)[i]), what);
 }
 
-json text_member_to_json(const ARRAYDAT &texts, int32_t i) {
-  return text_to_json(text_members(texts)[i]);
+std::string_view checked_member_key(const ARRAYDAT &keys, int32_t i) {
+  return host_text(text_members(keys)[i]);
+}
+
+json checked_text_member_to_json(const ARRAYDAT &texts, int32_t i, arena &memory) {
+  return json(host_text(text_members(texts)[i]), memory);
 }
 
 } // namespace tovrik

@@ -12,7 +12,7 @@ void insert_member(json &document, std::string_view key, json value) {
   document.insert_or_assign(key, std::move(value));
 }
 
-json number_member_to_json(const ARRAYDAT &values, int32_t i) {
+json number_member_to_json(const ARRAYDAT &values, int32_t i, arena &) {
   return number_to_json(values.data[i]);
 }
 
@@ -68,22 +68,23 @@ struct InsertNumbers : InsertValue<numbers_value> {
 
 // One member per pair of a key array (input 1) and a value array (input 2):
 // lengths and texts checked first, then the pairs in order.
-template <json (*Value)(const ARRAYDAT &, int32_t)>
+template <json (*Value)(const ARRAYDAT &, int32_t, arena &)>
 struct InsertPairs : Operation<0, 3> {
   void work() {
     const ARRAYDAT &keys = array_arg(in()(1));
     const ARRAYDAT &values = array_arg(in()(2));
     json &target = document();
     const int32_t n = pair_count(keys, values);
-    // Every text is checked before the first member is set.
+    // Every text is checked once, before the first member is set.
     require_utf8_members(keys, "key");
-    if (Value == text_member_to_json)
+    if (Value == checked_text_member_to_json)
       require_utf8_members(values, "text");
+    arena &memory = target.memory_or_heap();
     for (int32_t i = 0; i < n; ++i)
-      insert_member(target, text_member_key(keys, i), Value(values, i));
+      insert_member(target, checked_member_key(keys, i), Value(values, i, memory));
   }
 };
-struct InsertTextPairs : InsertPairs<text_member_to_json> {
+struct InsertTextPairs : InsertPairs<checked_text_member_to_json> {
   static constexpr Types init_types{"", "iS[]S[]", "jsoninsertval.SaSa"};
   static constexpr Types control_types{"", "iS[]S[]", "jsoninsertvalk.SaSa"};
 };
