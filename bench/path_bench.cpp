@@ -7,7 +7,7 @@
 #include <string>
 
 #include "json/document.h"
-#include "json/jsonpath.h"
+#include "json/jsonpath/jsonpath.h"
 #include "json/reader.h"
 #include "harness/corpus.h"
 

@@ -3,7 +3,7 @@
 // document alone and yields an array; a replacement leaves a whole
 // document.
 #include "fuzz_input.h"
-#include "json/jsonpath.h"
+#include "json/jsonpath/jsonpath.h"
 
 using namespace tovrik;
 

@@ -5,7 +5,7 @@
 #include "convert/convert.h"
 #include "frame/frame.h"
 #include "frame/last_text.h"
-#include "json/jsonpath.h"
+#include "json/jsonpath/jsonpath.h"
 #include "opcodes/value_input.h"
 
 namespace tovrik {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "json/access.h"
-#include "json/jsonpath.h"
+#include "json/jsonpath/jsonpath.h"
 #include "json/pointer.h"
 #include "json/reader.h"
 #include "json/writer.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "json/access.h"
-#include "json/jsonpath.h"
+#include "json/jsonpath/jsonpath.h"
 #include "json/reader.h"
 #include "json/writer.h"
 #include "support/golden_rows.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "json/jsonpath.h"
+#include "json/jsonpath/jsonpath.h"
 #include "json/pointer.h"
 #include "json/reader.h"
 #include "json/writer.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "json/jsonpath.h"
+#include "json/jsonpath/jsonpath.h"
 #include "json/reader.h"
 #include "json/writer.h"
 

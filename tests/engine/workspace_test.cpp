@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "json/document.h"
-#include "json/jsonpath.h"
+#include "json/jsonpath/jsonpath.h"
 #include "json/reader.h"
 #include "json/writer.h"
 #include "support/allocation_counter.h"

@@ -19,21 +19,21 @@ namespace tovrik::jsonpath {
 namespace detail {
 struct program;
 struct evaluation_state;
+struct access;
 } // namespace detail
 
 // A compiled expression. Compiling allocates a handful of blocks (the
-// node tables and a shared string pool), never one per token.
+// node tables and a shared string pool), never one per token. Its program
+// is private to the compiler and the evaluator (detail/program.h).
 class expression {
 public:
   expression();
-  explicit expression(std::unique_ptr<detail::program> program);
   expression(expression &&) noexcept;
   expression &operator=(expression &&) noexcept;
   ~expression();
 
-  const detail::program &program() const { return *program_; }
-
 private:
+  friend struct detail::access;
   std::unique_ptr<detail::program> program_;
 };
 
@@ -53,9 +53,9 @@ public:
   ~workspace();
   workspace(const workspace &) = delete;
   workspace &operator=(const workspace &) = delete;
-  detail::evaluation_state &state() { return *state_; }
 
 private:
+  friend struct detail::access;
   std::unique_ptr<detail::evaluation_state> state_;
 };
 

@@ -1,4 +1,4 @@
-#include "json/detail/jsonpath_regex.h"
+#include "json/jsonpath/detail/regex.h"
 
 #include <pcre2.h>
 

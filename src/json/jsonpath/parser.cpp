@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "json/jsonpath.h"
-#include "json/detail/jsonpath_functions.h"
-#include "json/detail/jsonpath_program.h"
+#include "json/jsonpath/jsonpath.h"
+#include "json/jsonpath/detail/functions.h"
+#include "json/jsonpath/detail/program.h"
 #include "json/detail/text_scan.h"
 #include "json/reader.h"
 
@@ -793,12 +793,10 @@ private:
 expression make_expression(std::string_view text) {
   auto prog = std::make_unique<detail::program>();
   detail::parser(text, *prog).parse();
-  return expression(std::move(prog));
+  return detail::access::make(std::move(prog));
 }
 
 expression::expression() = default;
-expression::expression(std::unique_ptr<detail::program> program)
-    : program_(std::move(program)) {}
 expression::expression(expression &&) noexcept = default;
 expression &expression::operator=(expression &&) noexcept = default;
 expression::~expression() = default;

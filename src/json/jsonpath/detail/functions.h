@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "json/detail/jsonpath_program.h"
+#include "json/jsonpath/detail/program.h"
 #include "json/value.h"
 
 namespace tovrik::jsonpath::detail {

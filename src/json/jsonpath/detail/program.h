@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "json/detail/jsonpath_regex.h"
+#include "json/jsonpath/detail/regex.h"
+#include "json/jsonpath/jsonpath.h"
 #include "json/value.h"
 
 namespace tovrik::jsonpath::detail {
@@ -80,6 +81,17 @@ struct program {
 
   std::string_view name(const step &s) const {
     return std::string_view(strings).substr(s.a, s.b);
+  }
+};
+
+// What the compiler and the evaluator reach inside the public types.
+struct access {
+  static const program &of(const expression &e) { return *e.program_; }
+  static evaluation_state &of(workspace &w) { return *w.state_; }
+  static expression make(std::unique_ptr<program> p) {
+    expression e;
+    e.program_ = std::move(p);
+    return e;
   }
 };
 

@@ -11,9 +11,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "json/jsonpath.h"
-#include "json/detail/jsonpath_functions.h"
-#include "json/detail/jsonpath_program.h"
+#include "json/jsonpath/jsonpath.h"
+#include "json/jsonpath/detail/functions.h"
+#include "json/jsonpath/detail/program.h"
 #include "json/detail/text_scan.h"
 
 namespace tovrik::jsonpath {
@@ -585,8 +585,8 @@ workspace::~workspace() = default;
 
 json evaluate(const expression &expr, const json &document, arena &memory,
               workspace &space) {
-  detail::evaluation_state &state = space.state();
-  detail::evaluator ev(expr.program(), document, false, state);
+  detail::evaluation_state &state = detail::access::of(space);
+  detail::evaluator ev(detail::access::of(expr), document, false, state);
   detail::item_list items(state);
   ev.run(*items);
   json result = json::make_array(items->size(), memory);
@@ -602,8 +602,8 @@ json evaluate(const expression &expr, const json &document, arena &memory) {
 
 void replace(const expression &expr, json &document, json new_value,
              workspace &space) {
-  detail::evaluation_state &state = space.state();
-  detail::evaluator ev(expr.program(), document, true, state);
+  detail::evaluation_state &state = detail::access::of(space);
+  detail::evaluator ev(detail::access::of(expr), document, true, state);
   detail::item_list items(state);
   ev.run(*items);
   std::vector<detail::replace_target> &targets = state.targets;

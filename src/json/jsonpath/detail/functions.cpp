@@ -1,4 +1,4 @@
-#include "json/detail/jsonpath_functions.h"
+#include "json/jsonpath/detail/functions.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "json/c_number.h"
-#include "json/detail/jsonpath_regex.h"
+#include "json/jsonpath/detail/regex.h"
 #include "json/detail/text_scan.h"
 
 namespace tovrik::jsonpath::detail {
