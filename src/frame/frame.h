@@ -6,8 +6,8 @@
 // An operation derives from Operation<Out, In>, gives the table rows of its
 // forms (init_types when it runs once at init, control_types when it runs
 // every control period: type strings and names) and writes one work().
-// Its family registers the rows with add_rows, form by form in table
-// order. Form<Operation, Rate> is the opcode the host runs: at init it
+// Its family's file exports it (Export), and the opcode table in
+// src/module/ places its rows. Form<Operation, Rate> is the opcode the host runs: at init it
 // resolves the document of input 0 (unless the operation makes its
 // document), then an init form does the work once and a control form does
 // it every control period. work() reports failure by throwing; the frame
@@ -25,11 +25,13 @@
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <type_traits>
 
 #include "host/host.h"
 #include "host/host_number.h"
 #include "store/document_locks.h"
 #include "store/session.h"
+#include "frame/rows.h"
 #include "json/float_modes.h"
 
 namespace tovrik {
@@ -59,8 +61,6 @@ int report_perf_error(CSOUND *host, OPDS *block, const char *message);
 // period (by an error of another opcode, ours or the host's); its opcodes
 // then do nothing.
 bool note_is_off(const OPDS *block);
-
-enum class Rate { init, control };
 
 // One form's row of the host's opcode table: its output and input type
 // strings and the name it is registered under, with a second name where
@@ -293,28 +293,46 @@ private:
   }
 };
 
-// One row of the host's opcode table: the form of Op at rate R under its
-// name, or with Second under the second name the same form answers to.
-template <class Op, Rate R, bool Second = false> struct Row {
-  static void add(csnd::Csound *cs) {
-    constexpr Types types = types_of<Op, R>();
-    constexpr const char *name = Second ? types.also : types.name;
-    static_assert(name != nullptr, "every row is registered by name");
-    constexpr uint32_t rate =
-        R == Rate::init ? csnd::thread::i : csnd::thread::ik;
-    csnd::plugin<Form<Op, R>>(cs, name, rate);
-  }
-};
-template <class Op> using Init = Row<Op, Rate::init>;
-template <class Op> using Control = Row<Op, Rate::control>;
-template <class Op> using ControlSecondName = Row<Op, Rate::control, true>;
+// Adds one row of the host's opcode table: form F under `name`, run once
+// at init or at init and then every control period. Every row the module
+// registers is made here. The host's answer is not examined (a refused
+// name leaves the others usable).
+template <class F>
+void add_host_row(csnd::Csound *cs, const char *name, Rate rate) {
+  csnd::plugin<F>(cs, name,
+                  rate == Rate::init ? csnd::thread::i : csnd::thread::ik);
+}
 
-// Registers rows in the order given, which is their order in the opcode
-// table: where two rows share a name before the dot, the host tries them
-// in this order. The host's answer is not examined (a refused name leaves
-// the others usable).
-template <class... Rows> void add_rows(csnd::Csound *cs) {
-  (Rows::add(cs), ...);
+template <class Op, class = void> struct has_init_form : std::false_type {};
+template <class Op>
+struct has_init_form<Op, std::void_t<decltype(Op::init_types)>>
+    : std::true_type {};
+template <class Op, class = void> struct has_control_form : std::false_type {};
+template <class Op>
+struct has_control_form<Op, std::void_t<decltype(Op::control_types)>>
+    : std::true_type {};
+
+template <class Op, Rate R> bool add_form(csnd::Csound *cs, Name which) {
+  constexpr Types types = types_of<Op, R>();
+  const char *name = which == Name::second ? types.also : types.name;
+  if (!name)
+    return false;
+  add_host_row<Form<Op, R>>(cs, name, R);
+  return true;
+}
+
+// A family's file exports each operation it defines with
+// `template struct Export<Operation>;`, which makes these rows there.
+template <class Op>
+bool Export<Op>::add(csnd::Csound *cs, Rate rate, Name name) {
+  if (rate == Rate::init) {
+    if constexpr (has_init_form<Op>::value)
+      return add_form<Op, Rate::init>(cs, name);
+  } else {
+    if constexpr (has_control_form<Op>::value)
+      return add_form<Op, Rate::control>(cs, name);
+  }
+  return false;
 }
 
 } // namespace tovrik

@@ -1,10 +1,9 @@
-#include "opcodes/arrays.h"
+// Taking a JSON array apart into a host array.
 
 #include "convert/to_documents.h"
 #include "frame/frame.h"
 
 namespace tovrik {
-namespace {
 
 // jsonarrval.S, jsonarrvalk.S: each element's text.
 struct ArrayTexts : Operation<1, 1> {
@@ -33,14 +32,8 @@ struct ArrayHandles : Operation<1, 1> {
   }
 };
 
-} // namespace
-
-void register_arrays(csnd::Csound *cs) {
-  add_rows<Init<ArrayTexts>,
-           Control<ArrayTexts>,
-           Init<ArrayNumbers>,
-           Control<ArrayNumbers>,
-           Init<ArrayHandles>>(cs);
-}
+template struct Export<ArrayTexts>;
+template struct Export<ArrayNumbers>;
+template struct Export<ArrayHandles>;
 
 } // namespace tovrik

@@ -1,4 +1,5 @@
-#include "opcodes/documents.h"
+// Making, parsing, loading, serialising, saving, merging and destroying
+// whole documents.
 
 #include <filesystem>
 
@@ -10,7 +11,6 @@
 #include "json/reader.h"
 
 namespace tovrik {
-namespace {
 
 // jsoninit: a new, empty object document.
 struct NewDocument : Operation<1, 0> {
@@ -50,6 +50,8 @@ struct DestroyDocument : Operation<0, 1> {
   void work() { Store::release(*session); }
 };
 
+namespace {
+
 // Where the host's file opcodes look for a file named without a folder
 // after the current one: the orchestra's folder (the host adds it to
 // these), then SSDIR, then INCDIR.
@@ -83,6 +85,8 @@ std::string find_input_file(CSOUND *host, const std::string &name) {
                   "\" in the current folder, the orchestra's folder, SSDIR "
                   "or INCDIR)");
 }
+
+} // namespace
 
 // jsonload: the slot is made only once the file has parsed.
 struct LoadFile : Operation<1, 1> {
@@ -203,21 +207,13 @@ struct MergeDocuments : Operation<0, 3> {
   }
 };
 
-} // namespace
-
-void register_documents(csnd::Csound *cs) {
-  add_rows<Init<NewDocument>,
-           Init<LoadText>,
-           Init<DumpText>,
-           Init<DestroyDocument>,
-           Control<DumpText>,
-           Init<LoadFile>,
-           Init<DumpFile>,
-           Init<MergeDocuments>>(cs);
-}
-
-void register_control_parse(csnd::Csound *cs) {
-  add_rows<Control<ParseText>>(cs);
-}
+template struct Export<NewDocument>;
+template struct Export<LoadText>;
+template struct Export<DumpText>;
+template struct Export<DestroyDocument>;
+template struct Export<LoadFile>;
+template struct Export<ParseText>;
+template struct Export<DumpFile>;
+template struct Export<MergeDocuments>;
 
 } // namespace tovrik

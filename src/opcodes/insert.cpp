@@ -1,4 +1,4 @@
-#include "opcodes/insert.h"
+// Setting object members by key. An existing key has its value replaced.
 
 #include "convert/convert.h"
 #include "frame/frame.h"
@@ -16,6 +16,8 @@ json number_member_to_json(const ARRAYDAT &values, int32_t i, arena &) {
   return number_to_json(values.data[i]);
 }
 
+} // namespace
+
 // Input 1 the key, input 2 the value; the value is made before the member
 // is set, so a document inserted into itself holds itself as it was.
 template <json (*Value)(Store &, csnd::Param<3> &, const json &)>
@@ -27,6 +29,8 @@ struct InsertValue : Operation<0, 3> {
   }
 };
 
+namespace {
+
 json texts_value(Store &, csnd::Param<3> &in, const json &target) {
   return text_array_to_json(array_arg(in(2)), target.memory_or_heap());
 }
@@ -36,6 +40,8 @@ json numbers_value(Store &, csnd::Param<3> &in, const json &target) {
 json documents_value(Store &store, csnd::Param<3> &in, const json &target) {
   return documents_to_json(store, array_arg(in(2)), target.memory_or_heap());
 }
+
+} // namespace
 
 // jsoninsert: a copy of another document (or of this one).
 struct InsertDocument : InsertValue<document_value> {
@@ -93,23 +99,13 @@ struct InsertNumberPairs : InsertPairs<number_member_to_json> {
   static constexpr Types control_types{"", "iS[]k[]", "jsoninsertvalk.Saka"};
 };
 
-} // namespace
-
-void register_insert(csnd::Csound *cs) {
-  add_rows<Init<InsertDocument>,
-           Init<InsertDocuments>,
-           Init<InsertText>,
-           Control<InsertText>,
-           Init<InsertNumber>,
-           Control<InsertNumber>,
-           Init<InsertTexts>,
-           Control<InsertTexts>,
-           Init<InsertNumbers>,
-           Control<InsertNumbers>,
-           Init<InsertTextPairs>,
-           Control<InsertTextPairs>,
-           Init<InsertNumberPairs>,
-           Control<InsertNumberPairs>>(cs);
-}
+template struct Export<InsertDocument>;
+template struct Export<InsertDocuments>;
+template struct Export<InsertText>;
+template struct Export<InsertNumber>;
+template struct Export<InsertTexts>;
+template struct Export<InsertNumbers>;
+template struct Export<InsertTextPairs>;
+template struct Export<InsertNumberPairs>;
 
 } // namespace tovrik

@@ -1,4 +1,4 @@
-#include "opcodes/inspect.h"
+// Type, size and keys of a document.
 
 #include "convert/convert.h"
 #include "frame/frame.h"
@@ -32,6 +32,8 @@ const char *type_name(int code) {
                                       "boolean", "array",  "object"};
   return code >= 0 && code <= 5 ? names[code] : "unknown";
 }
+
+} // namespace
 
 // jsontype, jsontypek: 0 null, 1 string, 2 number, 3 boolean, 4 array,
 // 5 object.
@@ -75,18 +77,9 @@ struct Size : Operation<1, 1> {
   void work() { out()[0] = static_cast<MYFLT>(document().size()); }
 };
 
-} // namespace
-
-void register_types_and_keys(csnd::Csound *cs) {
-  add_rows<Init<TypeCode>, Init<TypeName>, Init<Keys>, Control<Keys>>(cs);
-}
-
-void register_sizes(csnd::Csound *cs) {
-  add_rows<Init<Size>, Control<Size>>(cs);
-}
-
-void register_control_type(csnd::Csound *cs) {
-  add_rows<Control<TypeCode>>(cs);
-}
+template struct Export<TypeCode>;
+template struct Export<TypeName>;
+template struct Export<Keys>;
+template struct Export<Size>;
 
 } // namespace tovrik

@@ -1,4 +1,5 @@
-#include "opcodes/members.h"
+// Reading one member by key or position, as a new document, a text or a
+// number.
 
 #include <cstdint>
 
@@ -28,6 +29,8 @@ std::size_t element_index(MYFLT position) {
 const json &by_index(const json &document, MYFLT position) {
   return at_index(document, element_index(position));
 }
+
+} // namespace
 
 // jsonget.S, jsonget.i: a new document holding a copy of the member.
 struct DocumentByKey : Operation<1, 2> {
@@ -82,19 +85,11 @@ struct NumberByIndex : Operation<1, 2> {
   void work() { out()[0] = json_to_number(by_index(document(), in()[1])); }
 };
 
-} // namespace
-
-void register_members(csnd::Csound *cs) {
-  add_rows<Init<DocumentByKey>,
-           Init<DocumentByIndex>,
-           Init<TextByKey>,
-           Init<NumberByKey>,
-           Init<TextByIndex>,
-           Init<NumberByIndex>,
-           Control<TextByKey>,
-           Control<NumberByKey>,
-           Control<TextByIndex>,
-           Control<NumberByIndex>>(cs);
-}
+template struct Export<DocumentByKey>;
+template struct Export<DocumentByIndex>;
+template struct Export<TextByKey>;
+template struct Export<NumberByKey>;
+template struct Export<TextByIndex>;
+template struct Export<NumberByIndex>;
 
 } // namespace tovrik

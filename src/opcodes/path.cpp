@@ -1,4 +1,4 @@
-#include "opcodes/path.h"
+// JSONPath query and replace.
 
 #include <cmath>
 
@@ -25,6 +25,8 @@ json narrowed_number(MYFLT number) {
 json narrowed_value(Store &, csnd::Param<3> &in, const json &) {
   return narrowed_number(in[2]);
 }
+
+} // namespace
 
 // jsonpath: a new document holding an array of copies of what the
 // expression selects. The handle is made only once the query succeeded.
@@ -132,18 +134,9 @@ struct PathReplaceNumber : PathReplace<narrowed_value> {
   static constexpr Types control_types{"", "iSi", "jsonpathrplvalk.i"};
 };
 
-} // namespace
-
-void register_path(csnd::Csound *cs) {
-  add_rows<Init<PathQuery>,
-           Init<PathReplaceText>,
-           Control<PathReplaceText>,
-           Init<PathReplaceNumber>,
-           Control<PathReplaceNumber>>(cs);
-}
-
-void register_control_query(csnd::Csound *cs) {
-  add_rows<Control<PathQueryInto>>(cs);
-}
+template struct Export<PathQuery>;
+template struct Export<PathQueryInto>;
+template struct Export<PathReplaceText>;
+template struct Export<PathReplaceNumber>;
 
 } // namespace tovrik

@@ -1,4 +1,5 @@
-#include "opcodes/pointer_read.h"
+// Reading by JSON Pointer: input 1 the document, input 2 the pointer.
+// The control-rate forms read the document afresh every period.
 
 #include "convert/to_documents.h"
 #include "frame/frame.h"
@@ -7,7 +8,6 @@
 #include "opcodes/pointer_input.h"
 
 namespace tovrik {
-namespace {
 
 // The value named, inside the document: converted in place, never copied
 // where a copy would change nothing.
@@ -158,9 +158,14 @@ struct FollowArray : Follow<2> {
     found(read);
   }
 };
+namespace {
+
 void fill_numbers(Store &store, const json &value, ARRAYDAT &out) {
   json_to_number_array(store.host(), value, out);
 }
+
+} // namespace
+
 struct FollowNumbers : FollowArray<fill_numbers> {
   static constexpr Types control_types{"k[]k", "iS",
                                        "jsonptrfollowk.ka"};
@@ -170,42 +175,17 @@ struct FollowTexts : FollowArray<json_to_text_array> {
                                        "jsonptrfollowk.Sa"};
 };
 
-} // namespace
-
-// jsonptrval.Sak and jsonptrval.Sk take the same arguments as jsonptrval.Sa
-// and jsonptrval.S, registered before them, so the host always picks the
-// init form there: those two rows are unreachable, and kept because the
-// opcode table lists them.
-void register_pointer_read(csnd::Csound *cs) {
-  add_rows<Init<PointerDocument>,
-           Init<PointerHandles>,
-           Init<PointerTexts>,
-           Control<PointerTexts>,
-           Init<PointerText>,
-           Control<PointerText>,
-           Init<PointerNumber>,
-           Control<PointerNumber>,
-           Init<PointerNumbers>,
-           Control<PointerNumbers>,
-           Init<PointerHas>,
-           Control<PointerHas>>(cs);
-}
-
-// The control forms of the reads once more, under jsonptrvalk, where the
-// host can always reach them.
-void register_pointer_read_second_names(csnd::Csound *cs) {
-  add_rows<ControlSecondName<PointerText>,
-           ControlSecondName<PointerTexts>,
-           ControlSecondName<PointerNumber>,
-           ControlSecondName<PointerNumbers>>(cs);
-}
-
-void register_pointer_follow(csnd::Csound *cs) {
-  add_rows<Control<FollowNumber>,
-           Control<FollowText>,
-           Control<FollowTextOrDefault>,
-           Control<FollowNumbers>,
-           Control<FollowTexts>>(cs);
-}
+template struct Export<PointerDocument>;
+template struct Export<PointerHandles>;
+template struct Export<PointerTexts>;
+template struct Export<PointerText>;
+template struct Export<PointerNumber>;
+template struct Export<PointerNumbers>;
+template struct Export<PointerHas>;
+template struct Export<FollowNumber>;
+template struct Export<FollowText>;
+template struct Export<FollowTextOrDefault>;
+template struct Export<FollowNumbers>;
+template struct Export<FollowTexts>;
 
 } // namespace tovrik

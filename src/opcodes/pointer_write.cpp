@@ -1,4 +1,5 @@
-#include "opcodes/pointer_write.h"
+// Adding, removing and replacing by JSON Pointer: input 1 the document,
+// input 2 the pointer, input 3 the value.
 
 #include "convert/convert.h"
 #include "frame/frame.h"
@@ -20,6 +21,8 @@ void replace_at(json &document, std::string_view pointer, json value) {
                        std::move(value), true);
 }
 
+
+} // namespace
 
 // Places the value of input 3 at the pointer of input 2.
 template <void (*Place)(json &, std::string_view, json),
@@ -68,21 +71,12 @@ struct PointerRemove : Operation<0, 2> {
   void work() { jsonpointer::remove(document(), pointer_input(in())); }
 };
 
-} // namespace
-
-void register_pointer_write(csnd::Csound *cs) {
-  add_rows<Init<PointerAddText>,
-           Control<PointerAddText>,
-           Init<PointerAddNumber>,
-           Control<PointerAddNumber>,
-           Init<PointerAddDocument>,
-           Init<PointerRemove>,
-           Control<PointerRemove>,
-           Init<PointerReplaceText>,
-           Control<PointerReplaceText>,
-           Init<PointerReplaceNumber>,
-           Control<PointerReplaceNumber>,
-           Init<PointerReplaceDocument>>(cs);
-}
+template struct Export<PointerAddText>;
+template struct Export<PointerAddNumber>;
+template struct Export<PointerAddDocument>;
+template struct Export<PointerReplaceText>;
+template struct Export<PointerReplaceNumber>;
+template struct Export<PointerReplaceDocument>;
+template struct Export<PointerRemove>;
 
 } // namespace tovrik

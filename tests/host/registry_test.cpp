@@ -32,10 +32,11 @@ std::ostream &operator<<(std::ostream &os, const Row &r) {
             << (r.control ? "ik" : "i");
 }
 
-// The opcode table, row by row: the 76 rows of its first release, the
-// second names of the control-rate pointer reads among them, then the rows
-// added since. Where two rows share a name before the dot, the host picks
-// the first whose types fit, so this order is part of the behaviour.
+// The opcode table (src/module/opcode_table.cpp), row by row as the host
+// receives it: the 76 rows of its first release, the second names of the
+// control-rate pointer reads among them, then the rows added since. Where
+// two rows share a name before the dot, the host picks the first whose
+// types fit, so this order is part of the behaviour.
 const std::vector<Row> expected_rows = {
     {"jsoninit", "i", "", false},
     {"jsonloads", "i", "S", false},
