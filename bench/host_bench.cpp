@@ -176,6 +176,18 @@ else
   Stext strcpyk {{ {"cutoff": 1200, "notes": [48, 55], "name": "bass!!"} }}
 endif
 kstatus, Serror jsonloadsk idoc, Stext)"},
+    // Texts of one length taking turns, as for jsonloadsk above.
+    {"jsoninsertjsonk/write.json/m/JSON text changing every period",
+     R"(gidoc jsonload "@DATA@period/write.json")",
+     R"(kperiod timeinstk
+if kperiod % 2 == 0 then
+  jsoninsertjsonk gidoc, "m", {{ [true, null, {"cutoff": 800}] }}
+else
+  jsoninsertjsonk gidoc, "m", {{ [false, 1200, {"wave": "saw"}] }}
+endif)"},
+    {"jsonptrrpljsonk/write.json/a/b/JSON text",
+     R"(gidoc jsonload "@DATA@period/write.json")",
+     R"(jsonptrrpljsonk gidoc, "/a/b", {{ {"on": true, "steps": [1, 2, 3]} }})"},
     {"jsonpathk/path.json/$..b",
      R"(gidoc jsonload "@DATA@period/path.json")",
      R"(iresult jsoninit

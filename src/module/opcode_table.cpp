@@ -69,6 +69,11 @@ struct PointerRemove;
 struct ArrayTexts;
 struct ArrayNumbers;
 struct ArrayHandles;
+// src/opcodes/json_text_values.cpp
+struct InsertJson;
+struct PointerReplaceJson;
+// src/opcodes/json_lines.cpp
+struct LoadLines;
 
 namespace {
 
@@ -172,6 +177,18 @@ constexpr TableRow opcode_table[] = {
     Control<FollowTextOrDefault>,
     Control<FollowNumbers>,
     Control<FollowTexts>,
+    // For live use: reads with a default at init, any JSON value set from
+    // its text, JSON Lines files.
+    Init<FollowNumber>,
+    Init<FollowText>,
+    Init<FollowTextOrDefault>,
+    Init<FollowNumbers>,
+    Init<FollowTexts>,
+    Init<InsertJson>,
+    Control<InsertJson>,
+    Init<PointerReplaceJson>,
+    Control<PointerReplaceJson>,
+    Init<LoadLines>,
 };
 
 } // namespace

@@ -1,14 +1,13 @@
 // Making, parsing, loading, serialising, saving, merging and destroying
 // whole documents.
 
-#include <filesystem>
-
 #include "convert/document_text.h"
 #include "frame/frame.h"
 #include "frame/last_text.h"
 #include "json/access.h"
 #include "json/files.h"
 #include "json/reader.h"
+#include "opcodes/input_file.h"
 
 namespace tovrik {
 
@@ -50,53 +49,13 @@ struct DestroyDocument : Operation<0, 1> {
   void work() { Store::release(*session); }
 };
 
-namespace {
-
-// Where the host's file opcodes look for a file named without a folder
-// after the current one: the orchestra's folder (the host adds it to
-// these), then SSDIR, then INCDIR.
-constexpr const char *search_variables = "SSDIR;INCDIR";
-
-bool is_absolute(const std::string &name) {
-  return std::filesystem::path(name).is_absolute();
-}
-
-// The file a name stands for: the name itself when the file is there (an
-// absolute name, or one found from the current folder), else what the
-// host's search finds; "" when neither has it.
-std::string find_input_file(CSOUND *host, const std::string &name) {
-  if (name.empty() || file_exists(name))
-    return name;
-  if (is_absolute(name))
-    return std::string();
-  char *found = host->FindInputFile(host, name.c_str(), search_variables);
-  if (!found)
-    return std::string();
-  std::string path = found;
-  host->Free(host, found);
-  return path;
-}
-
-[[noreturn]] void refuse_missing_file(const std::string &name) {
-  const char *const unreadable = "Failed to parse json stream: Source error";
-  if (is_absolute(name))
-    throw ser_error(std::string(unreadable) + " (no file \"" + name + "\")");
-  throw ser_error(std::string(unreadable) + " (no file \"" + name +
-                  "\" in the current folder, the orchestra's folder, SSDIR "
-                  "or INCDIR)");
-}
-
-} // namespace
-
 // jsonload: the slot is made only once the file has parsed.
 struct LoadFile : Operation<1, 1> {
   static constexpr Types init_types{"i", "S", "jsonload"};
   static constexpr bool on_document = false;
   void work() {
-    const std::string name(host_text(in().str_data(0)));
-    const std::string path = find_input_file(host(), name);
-    if (path.empty() && !name.empty())
-      refuse_missing_file(name);
+    const std::string path =
+        require_input_file(host(), std::string(host_text(in().str_data(0))));
     tovrik::document value =
         build_document([&](arena &memory) { return parse_file(path, memory); });
     session = &store->create(std::move(value), out()[0]);

@@ -78,7 +78,8 @@ struct PointerHas : PointerRead {
   }
 };
 
-// jsonptrfollowk: a control-rate read that never stops the note. Output 0
+// jsonptrfollowk: a control-rate read that never stops the note; its init
+// forms, jsonptrfollow, read once at init the same way. Output 0
 // takes the value when the pointer names one of a kind it converts to;
 // otherwise it keeps what it held (or takes the default given as input 2),
 // and output 1 says which: 1 for a value read this period, else 0. A
@@ -107,6 +108,7 @@ template <std::size_t In> struct Follow : Operation<2, In> {
 
 // The number form: numbers, and strings that start with one.
 struct FollowNumber : Follow<3> {
+  static constexpr Types init_types{"ii", "iSo", "jsonptrfollow.i"};
   static constexpr Types control_types{"kk", "iSO", "jsonptrfollowk.k"};
   void work() {
     const json *value = followed();
@@ -136,9 +138,11 @@ template <std::size_t In> struct FollowTextOf : Follow<In> {
   }
 };
 struct FollowText : FollowTextOf<2> {
+  static constexpr Types init_types{"Si", "iS", "jsonptrfollow.S"};
   static constexpr Types control_types{"Sk", "iS", "jsonptrfollowk.S"};
 };
 struct FollowTextOrDefault : FollowTextOf<3> {
+  static constexpr Types init_types{"Si", "iSS", "jsonptrfollow.SS"};
   static constexpr Types control_types{"Sk", "iSS",
                                        "jsonptrfollowk.SS"};
 };
@@ -167,10 +171,12 @@ void fill_numbers(Store &store, const json &value, ARRAYDAT &out) {
 } // namespace
 
 struct FollowNumbers : FollowArray<fill_numbers> {
+  static constexpr Types init_types{"i[]i", "iS", "jsonptrfollow.ia"};
   static constexpr Types control_types{"k[]k", "iS",
                                        "jsonptrfollowk.ka"};
 };
 struct FollowTexts : FollowArray<json_to_text_array> {
+  static constexpr Types init_types{"S[]i", "iS", "jsonptrfollow.Sa"};
   static constexpr Types control_types{"S[]k", "iS",
                                        "jsonptrfollowk.Sa"};
 };

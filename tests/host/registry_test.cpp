@@ -123,6 +123,17 @@ const std::vector<Row> expected_rows = {
     {"jsonptrfollowk.SS", "Sk", "iSS", true},
     {"jsonptrfollowk.ka", "k[]k", "iS", true},
     {"jsonptrfollowk.Sa", "S[]k", "iS", true},
+
+    {"jsonptrfollow.i", "ii", "iSo", false},
+    {"jsonptrfollow.S", "Si", "iS", false},
+    {"jsonptrfollow.SS", "Si", "iSS", false},
+    {"jsonptrfollow.ia", "i[]i", "iS", false},
+    {"jsonptrfollow.Sa", "S[]i", "iS", false},
+    {"jsoninsertjson", "", "iSS", false},
+    {"jsoninsertjsonk", "", "iSS", true},
+    {"jsonptrrpljson", "", "iSS", false},
+    {"jsonptrrpljsonk", "", "iSS", true},
+    {"jsonloadlines", "i", "S", false},
 };
 
 std::vector<Row> recorded;
