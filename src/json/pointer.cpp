@@ -69,22 +69,19 @@ public:
     if (text.empty() || text == "#")
       return errc::ok;
     if (text[0] == '#') {
-      if (errc e = decode_percent(text, decoded_, text); e != errc::ok)
-        return e;
+      // An escape that cannot be decoded: the text is then read as it
+      // is, as the library we follow does, and an error found there wins.
+      if (errc e = decode_percent(text, decoded_, text); e != errc::ok) {
+        errc undecoded = check(text.substr(1));
+        return undecoded != errc::ok ? undecoded : e;
+      }
       text.remove_prefix(1);
       if (text.empty())
         return errc::ok;
     }
-    if (text[0] != '/')
-      return errc::expected_slash;
+    if (errc e = check(text); e != errc::ok)
+      return e;
     body_ = text.substr(1);
-    for (std::size_t i = body_.find('~'); i != std::string_view::npos;
-         i = body_.find('~', i + 2)) {
-      if (i + 1 == body_.size())
-        break; // dropped when the token is read
-      if (body_[i + 1] != '0' && body_[i + 1] != '1')
-        return errc::expected_0_or_1;
-    }
     // A final "/" after a token starts no token of its own; a final "/~"
     // does: the empty key, its "~" dropped.
     if (!body_.empty() && body_.back() == '/')
@@ -94,6 +91,21 @@ public:
   }
 
   bool done() const noexcept { return next_ == std::string_view::npos; }
+
+  // The plain form's syntax: a "/" first, every "~" but a final one
+  // followed by "0" or "1".
+  static errc check(std::string_view text) {
+    if (text.empty() || text[0] != '/')
+      return errc::expected_slash;
+    for (std::size_t i = text.find('~'); i != std::string_view::npos;
+         i = text.find('~', i + 2)) {
+      if (i + 1 == text.size())
+        break; // dropped when the token is read
+      if (text[i + 1] != '0' && text[i + 1] != '1')
+        return errc::expected_0_or_1;
+    }
+    return errc::ok;
+  }
 
   // The next token, unescaped; valid until the following call.
   std::string_view next() {

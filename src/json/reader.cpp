@@ -760,6 +760,17 @@ json parse_text(std::string_view text, const char *no_value_message,
 constexpr const char *no_string_value = "Failed to parse json string: Source error";
 constexpr const char *no_stream_value = "Failed to parse json stream: Source error";
 
+// A stream is first looked at for the NUL patterns of UTF-16 and UTF-32
+// in its first four bytes (a text file saved as Windows "Unicode"), which
+// the reader refuses at its first character: `[` NUL `]` NUL is UTF-16LE.
+bool looks_wide(std::string_view text) {
+  if (text.size() < 4)
+    return false;
+  auto nul = [&](std::size_t i) { return text[i] == '\0'; };
+  return (nul(0) && nul(1)) || (nul(2) && nul(3)) || (nul(0) && nul(2)) ||
+         (nul(1) && nul(3));
+}
+
 } // namespace
 
 parse_workspace::parse_workspace() : state_(new state()) {}
@@ -775,6 +786,8 @@ json parse(std::string_view text, arena &memory) {
 }
 
 json parse_stream(std::string_view text, arena &memory) {
+  if (looks_wide(text))
+    throw ser_error(std::string(msg::illegal_unicode) + " at line 1 and column 1");
   parse_workspace::state scratch;
   return parse_text(text, no_stream_value, memory, scratch);
 }

@@ -121,7 +121,8 @@ TEST(Hostile, MegabyteTexts) {
       {"/" + repeat("~2", mb / 2), "Expected '0' or '1' after escape character '~'", true},
       {"/a/a/" + std::string(mb, '9'), "Invalid array index", true},
       {"/b/" + std::string(mb, 'x'), "Expected object or array", true},
-      {"#" + repeat("%2", mb / 2), "Unknown jsonpointer error", true},
+      {"#/" + repeat("%2", mb / 2), "Unknown jsonpointer error", true},
+      {"#" + repeat("%2", mb / 2), "Expected /", true},
       {"/" + std::string(mb, 'k') + "/k", "Key not found", true},
       {"/" + std::string(mb, 'k'), "Key not found", false},
   };

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 
 #include "json/pointer.h"
 #include "json/reader.h"
 #include "json/writer.h"
+#include "support/golden_kept_differences.h"
 #include "support/test_data.h"
 
 using tovrik::json;
@@ -33,9 +35,8 @@ std::string expected_outcome(const json &row) {
   return "result: " + std::string(result.string_view());
 }
 
-std::string actual_outcome(const json &row) {
+std::string actual_outcome(const json &row, const std::string &pointer) {
   std::string op = field(row, "op");
-  std::string pointer = field(row, "pointer");
   json doc = tovrik::parse(field(row, "doc"));
   try {
     if (op == "get")
@@ -68,19 +69,38 @@ void run_rows(const std::string &file) {
   std::istringstream lines(
       tovrik::test::read_file(tovrik::test::data_path("golden/" + file)));
   std::string line;
-  int rows = 0, passed = 0;
+  int rows = 0, passed = 0, kept = 0;
+  std::map<std::string, std::pair<int, int>> classes; // passed, seen
   while (std::getline(lines, line)) {
     if (line.empty())
       continue;
     ++rows;
     json row = tovrik::parse(line);
-    std::string expected = expected_outcome(row), actual = actual_outcome(row);
+    std::string pointer = field(row, "pointer");
+    std::string expected = expected_outcome(row), actual = actual_outcome(row, pointer);
+    // A documented difference: the engine answers as for the pointer
+    // written in the plain form.
+    const char *rule = tovrik::test::kept_pointer_difference(pointer);
+    if (actual != expected && rule) {
+      EXPECT_EQ(actual, actual_outcome(row, tovrik::test::plain_pointer(pointer)))
+          << line << " (" << rule << ")";
+      ++kept;
+      continue;
+    }
     EXPECT_EQ(actual, expected) << line;
     passed += actual == expected;
+    if (row.find("class")) {
+      std::pair<int, int> &c = classes[field(row, "class")];
+      c.first += actual == expected;
+      ++c.second;
+    }
   }
   EXPECT_GT(rows, 0);
   std::cout << "[golden] " << file << ": " << passed << " of " << rows
-            << " rows pass\n";
+            << " rows pass, " << kept << " differ as documented\n";
+  for (const auto &[name, c] : classes)
+    std::cout << "[golden] " << file << " class " << name << ": " << c.first << " of "
+              << c.second << " rows pass\n";
 }
 
 } // namespace
@@ -88,3 +108,5 @@ void run_rows(const std::string &file) {
 TEST(PointerGolden, EveryRow) { run_rows("pointer.jsonl"); }
 
 TEST(PointerGolden, EveryGeneratedRow) { run_rows("pointer-generated.jsonl"); }
+
+TEST(PointerGolden, EveryFuzzedRow) { run_rows("pointer-fuzzed.jsonl"); }

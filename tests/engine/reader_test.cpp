@@ -48,6 +48,12 @@ TEST(Reader, LinesAndColumns) {
       {"[\"\\u00e9\xff\"]", "Illegal codepoint (>= 0xd800 && <= 0xdfff) at line 1 and column 13"},
       // A bad byte before the first escape is still checked.
       {"[\"\xff\\n\"]", "Illegal codepoint (>= 0xd800 && <= 0xdfff) at line 1 and column 7"},
+      // 0xFF and a Latin-1 0xE9 start sequences longer than what is left.
+      {"[\"\xff\"]", "Illegal codepoint (>= 0xd800 && <= 0xdfff) at line 1 and column 5"},
+      {"[\"\xfe\"]", "Illegal codepoint (>= 0xd800 && <= 0xdfff) at line 1 and column 5"},
+      {"[\"\xe9\"]", "Illegal codepoint (>= 0xd800 && <= 0xdfff) at line 1 and column 5"},
+      {"\"\xe9t\xe9\"", "Expected continuation byte at line 1 and column 6"},
+      {"\"x\xff\x80\x80\x80\x80\x80\"", "Over long UTF-8 sequence at line 1 and column 11"},
   };
   expect_outcomes(cases);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -40,6 +41,26 @@ TEST(Writer, DoubleLayout) {
   };
   for (const auto &c : cases)
     EXPECT_EQ(to_compact(json(c.value)), c.text) << c.value;
+}
+
+// Between 1e16 and 1e17 the library writes some doubles with "%.15g"
+// (9.0071929254741e+16); the engine keeps its rule there too: the shortest
+// digits, in plain notation (docs/compatibility.md).
+TEST(Writer, DoublesBetween1e16And1e17AreWrittenInPlainDigits) {
+  const struct {
+    double value;
+    const char *text;
+  } cases[] = {
+      {9.0071929254741e16, "90071929254741000.0"},
+      {9.007199254740993e16, "90071992547409940.0"},
+      {1.2345678901234567e16, "12345678901234568.0"},
+      {5e16, "50000000000000000.0"},
+  };
+  for (const auto &c : cases) {
+    std::string text = to_compact(json(c.value));
+    EXPECT_EQ(text, c.text) << c.value;
+    EXPECT_EQ(std::strtod(text.c_str(), nullptr), c.value) << text;
+  }
 }
 
 #if defined(__SSE__)

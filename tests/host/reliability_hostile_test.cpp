@@ -316,8 +316,9 @@ TEST(Hostile, FilesThatCannotBeLoaded) {
       {"/dev/null", "Failed to parse json stream: Source error"},
       // A pipe nobody writes to reads as empty rather than waiting forever.
       {dir.file("pipe.json"), "Failed to parse json stream: Source error"},
-      // An endless device is read only so far.
-      {"/dev/zero", "Illegal control character in string at line 1 and column 1"},
+      // An endless device is read only so far; its NULs are the pattern
+      // of UTF-32, which a stream refuses at its first character.
+      {"/dev/zero", "Illegal unicode character at line 1 and column 1"},
   };
   Host host;
   for (const auto &c : cases) {

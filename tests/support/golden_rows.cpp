@@ -65,10 +65,13 @@ bool has(const json &row, const std::string &name) {
 }
 
 std::string row_input(const json &row) {
-  return has(row, "text")          ? text_of(row, "text")
-         : has(row, "text_base64") ? from_base64(text_of(row, "text_base64"))
-                                   : read_file(data_path(text_of(row, "file")));
+  return has(row, "text")            ? text_of(row, "text")
+         : has(row, "text_base64")   ? from_base64(text_of(row, "text_base64"))
+         : has(row, "stream_base64") ? from_base64(text_of(row, "stream_base64"))
+                                     : read_file(data_path(text_of(row, "file")));
 }
+
+bool is_stream_row(const json &row) { return has(row, "stream_base64"); }
 
 std::string label(const std::string &file, std::size_t index, const json &row) {
   std::string what = has(row, "file") ? text_of(row, "file") : to_compact(row);
