@@ -3,21 +3,22 @@
 // store and the slot of the opcode's document), its type strings, and the
 // one error convention.
 //
-// An operation derives from Operation<Out, In>, gives the table rows of its
-// forms (init_types when it runs once at init, control_types when it runs
-// every control period: type strings and names) and writes one work().
-// Its family's file exports it (Export), and the opcode table in
-// src/module/ places its rows. Form<Operation, Rate> is the opcode the host runs: at init it
-// resolves the document of input 0 (unless the operation makes its
-// document), then an init form does the work once and a control form does
-// it every control period. work() reports failure by throwing; the frame
-// turns any exception into one host error report whose text is the
-// exception's message and a newline. No exception reaches the host. What
-// an operation holds between periods it gives back in release() when its
-// note ends. While it works, a routine holds the locks of the documents it
-// works on: shared when the operation says it only reads (access), alone
-// otherwise, and those of its other document inputs (source_input,
-// result_input) with it.
+// An operation derives from Operation<Out, In, State>, gives the table
+// rows of its forms (init_types when it runs once at init, control_types
+// when it runs every control period: type strings and names) and writes
+// one work(). Its family's file exports it (Export), and the opcode table
+// in src/module/ places its rows. Form<Operation, Rate> is the opcode the
+// host runs: at init it resolves the document of input 0 (unless the
+// operation makes its document), then an init form does the work once and
+// a control form does it every control period. work() reports failure by
+// throwing; the frame turns any exception into one host error report whose
+// text is the exception's message and a newline. No exception reaches the
+// host. What an operation keeps between periods is its State, made at the
+// note's first init and destroyed when the note ends; the block itself
+// holds only plain values, valid as the zero bytes the host gives. While
+// it works, a routine holds the locks of the documents it works on: shared
+// when the operation says it only reads (access), alone otherwise, and
+// those of its other document inputs (source_input, result_input) with it.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +32,7 @@
 #include "host/host_number.h"
 #include "store/document_locks.h"
 #include "store/session.h"
+#include "frame/note_state.h"
 #include "frame/rows.h"
 #include "json/float_modes.h"
 
@@ -106,17 +108,16 @@ constexpr bool argument_is_array(const char *types, std::size_t n) {
 // one document run side by side; one that changes it holds it alone.
 enum class Access { read, change };
 
-template <std::size_t Out, std::size_t In>
+// State is what the operation keeps between periods (void for nothing):
+// any C++ object, reached through state().
+template <std::size_t Out, std::size_t In, class State = void>
 struct Operation : Arguments<Out, In> {
   static constexpr std::size_t outputs = Out;
   static constexpr std::size_t inputs = In;
   // Most operations work on the document input 0 names; those that make
   // their document say false.
   static constexpr bool on_document = true;
-  // An operation that holds memory of its own between periods says true
-  // and gives it back in release(), which runs when the note ends.
-  static constexpr bool holds_resources = false;
-  void release() {}
+  static constexpr bool keeps_state = !std::is_void_v<State>;
   // A control form whose outputs are arrays works once at init too; one
   // that says true here does so whatever its outputs.
   static constexpr bool works_at_init = false;
@@ -133,10 +134,12 @@ struct Operation : Arguments<Out, In> {
   static constexpr int result_input = -1;
 
   // The host instance's store, found at init, and the slot of the
-  // document this opcode works on. The host allocates blocks zero-filled
-  // and never constructs them, so fields have no initialisers.
+  // document this opcode works on.
   Store *store;
   JsonSession *session;
+  NoteState<State> note_state;
+
+  template <class S = State> S &state() { return note_state.get(); }
 
   CSOUND *host() { return host_of(this->csound); }
 
@@ -170,6 +173,11 @@ template <class Op, Rate R> constexpr Types types_of() {
 }
 
 template <class Op, Rate R> struct Form : Op {
+  // The host allocates the block zero-filled and never constructs it.
+  static_assert(std::is_trivially_copyable_v<Op> &&
+                    std::is_trivially_destructible_v<Op>,
+                "an opcode's block holds only plain values; objects go in "
+                "its State");
   static constexpr const char *otypes = types_of<Op, R>().out;
   static constexpr const char *itypes = types_of<Op, R>().in;
   static_assert(argument_count(otypes) == Op::outputs,
@@ -181,17 +189,10 @@ template <class Op, Rate R> struct Form : Op {
     this->store = find_store(this->host());
     if (!this->store)
       return report_init_error(this->host(), "no document store");
-    // Registered once per note: the host forgets it once the note ends,
-    // and each registration takes a block of the host's until then, so a
-    // reinit, which runs init again within the note, registers nothing.
-    if constexpr (Op::holds_resources) {
-      if (!release_registered) {
-        this->csound->plugin_deinit(this);
-        release_registered = true;
-      }
-    }
     return guarded(
         [this] {
+          if constexpr (Op::keeps_state)
+            begin_note_state();
           // A block is reused by later notes: nothing of an earlier note's
           // document is kept.
           this->session = nullptr;
@@ -215,16 +216,25 @@ template <class Op, Rate R> struct Form : Op {
                      return report_perf_error(this->host(), this, m);
                    });
   }
+  // The note has ended: its state goes, and the block may serve a later
+  // note, whose first init makes the state anew.
   int deinit() {
-    this->release();
-    release_registered = false; // the block may serve a later note
+    if constexpr (Op::keeps_state)
+      this->note_state.end();
     return OK;
   }
 
 private:
-  // Whether this note's release is registered with the host; zero-filled
-  // in a new block, cleared when the release runs.
-  bool release_registered;
+  // Made once per note, with the routine that destroys it at the note's
+  // end: the host forgets that routine once the note ends, and each
+  // registration takes a block of the host's until then, so a reinit,
+  // which runs init again within the note, keeps the state as it is.
+  void begin_note_state() {
+    if (this->note_state.begun())
+      return;
+    this->note_state.begin();
+    this->csound->plugin_deinit(this);
+  }
 
   // A control form's array outputs are filled at init too, as the host's
   // own array opcodes size theirs, so the instrument can measure and index

@@ -1,6 +1,8 @@
 // Making, parsing, loading, serialising, saving, merging and destroying
 // whole documents.
 
+#include <optional>
+
 #include "convert/document_text.h"
 #include "frame/frame.h"
 #include "frame/last_text.h"
@@ -71,18 +73,20 @@ struct LoadFile : Operation<1, 1> {
 // refusal, "" once a text parses. Nothing stops the note. The text is
 // parsed into a second document of the opcode's own, which then takes the
 // place of the old one, so the two take turns and their memory is reused.
-struct ParseText : Operation<2, 2> {
+struct ParseState {
+  tovrik::document spare;
+  // The reader's stacks, made at the first parse and kept between texts.
+  std::optional<parse_workspace> workspace;
+  LastText last;
+};
+struct ParseText : Operation<2, 2, ParseState> {
   static constexpr Types control_types{"kS", "iS", "jsonloadsk"};
   static constexpr bool on_document = false;
   static constexpr bool works_at_init = true;
-  static constexpr bool holds_resources = true;
-  tovrik::document spare;
-  parse_workspace *workspace; // the reader's stacks, kept between texts
-  LastText last;
   TextOutputCache reason;
 
   void prepare() {
-    last.forget();
+    state().last.forget();
     try {
       resolve();
     } catch (const std::exception &e) {
@@ -91,6 +95,9 @@ struct ParseText : Operation<2, 2> {
     }
   }
   void work() {
+    tovrik::document &spare = state().spare;
+    std::optional<parse_workspace> &workspace = state().workspace;
+    LastText &last = state().last;
     const std::string_view text = host_text(in().str_data(1));
     if (last.same(text)) {
       out()[0] = 0;
@@ -107,7 +114,7 @@ struct ParseText : Operation<2, 2> {
     }
     try {
       if (!workspace)
-        workspace = new parse_workspace();
+        workspace.emplace();
       spare.reset(); // the old values are dropped, their chunks kept
       spare.assign(parse(text, spare.memory(), *workspace));
     } catch (const std::exception &e) {
@@ -122,12 +129,6 @@ struct ParseText : Operation<2, 2> {
   void refuse(const char *why) {
     out()[0] = -1;
     write_text_output(host(), out().str_data(1), why, &reason);
-  }
-  void release() {
-    spare.clear();
-    delete workspace;
-    workspace = nullptr;
-    last.release();
   }
 };
 

@@ -1,6 +1,7 @@
 // JSONPath query and replace.
 
 #include <cmath>
+#include <optional>
 
 #include "convert/convert.h"
 #include "frame/frame.h"
@@ -44,12 +45,11 @@ struct PathQuery : Operation<1, 2> {
 
 // The expression compiled from the text of the last period, regular
 // expressions included, kept while the text stays the same, with the
-// evaluator's working lists. Lives in the opcode's zero-filled block;
-// release() gives it all back.
+// evaluator's working lists, made at the first evaluation.
 struct KeptPath {
   LastText text;
   jsonpath::expression expression;
-  jsonpath::workspace *space;
+  std::optional<jsonpath::workspace> space;
 
   const jsonpath::expression &compiled(std::string_view path) {
     if (!text.same(path)) {
@@ -61,14 +61,8 @@ struct KeptPath {
   }
   jsonpath::workspace &workspace() {
     if (!space)
-      space = new jsonpath::workspace();
+      space.emplace();
     return *space;
-  }
-  void release() {
-    expression = jsonpath::expression();
-    delete space;
-    space = nullptr;
-    text.release();
   }
 };
 
@@ -78,20 +72,23 @@ struct KeptPath {
 // expression text stays the same. The results are made in a second
 // document of the opcode's own, which then changes places with the result
 // document, so a failing query leaves it as it was and memory is reused.
-struct PathQueryInto : Operation<1, 3> {
+struct QueryIntoState {
+  KeptPath path;
+  tovrik::document spare;
+};
+struct PathQueryInto : Operation<1, 3, QueryIntoState> {
   static constexpr int result_input = 2;
   static constexpr Access access = Access::read;
   static constexpr Types control_types{"k", "iSi", "jsonpathk"};
-  static constexpr bool holds_resources = true;
   JsonSession *result;
-  KeptPath path;
-  tovrik::document spare;
 
   void prepare() {
     result = &store->resolve(in()[2]);
-    path.text.forget();
+    state().path.text.forget();
   }
   void work() {
+    KeptPath &path = state().path;
+    tovrik::document &spare = state().spare;
     const jsonpath::expression &compiled = path.compiled(host_text(in().str_data(1)));
     const json &source = document();
     Store::document(*result); // refuses a result document destroyed since
@@ -100,10 +97,6 @@ struct PathQueryInto : Operation<1, 3> {
     result->document.swap(spare);
     out()[0] = static_cast<MYFLT>(result->document.root().size());
   }
-  void release() {
-    path.release();
-    spare.clear();
-  }
 };
 
 // Every node input 1 selects becomes the value of input 2. The expression
@@ -111,16 +104,13 @@ struct PathQueryInto : Operation<1, 3> {
 // nothing. The control forms take the expression text of each period and
 // compile it again only when it changed.
 template <json (*Value)(Store &, csnd::Param<3> &, const json &)>
-struct PathReplace : Operation<0, 3> {
-  static constexpr bool holds_resources = true;
-  KeptPath path;
-
+struct PathReplace : Operation<0, 3, KeptPath> {
   void work() {
+    KeptPath &path = state();
     json &target = document();
     const jsonpath::expression &compiled = path.compiled(host_text(in().str_data(1)));
     jsonpath::replace(compiled, target, Value(*store, in(), target), path.workspace());
   }
-  void release() { path.release(); }
 };
 
 // jsonpathrplval.S / .i: the string, or the number narrowed to single
