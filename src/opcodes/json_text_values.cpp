@@ -2,6 +2,8 @@
 // given as JSON text: true, false, null, arrays and objects as well as
 // strings and numbers.
 
+#include <optional>
+
 #include "convert/convert.h"
 #include "frame/frame.h"
 #include "json/pointer.h"
@@ -32,21 +34,15 @@ void set_pointer_target(json &document, const STRINGDAT &pointer, json value) {
 // texts' size a control-rate parse takes no heap block, and the values
 // replaced go back to the document's free lists for the next ones.
 template <void (*Place)(json &, const STRINGDAT &, json)>
-struct SetFromText : Operation<0, 3> {
-  static constexpr bool holds_resources = true;
-  parse_workspace *workspace;
-
+struct SetFromText : Operation<0, 3, std::optional<parse_workspace>> {
   void work() {
     json &target = document();
+    std::optional<parse_workspace> &workspace = state();
     if (!workspace)
-      workspace = new parse_workspace();
+      workspace.emplace();
     json value = parse(host_text(in().str_data(2)), target.memory_or_heap(),
                        *workspace);
     Place(target, in().str_data(1), std::move(value));
-  }
-  void release() {
-    delete workspace;
-    workspace = nullptr;
   }
 };
 
