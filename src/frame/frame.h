@@ -8,7 +8,7 @@
 // when it runs every control period: type strings and names) and writes
 // one work(). Its family's file exports it (Export), and the opcode table
 // in src/module/ places its rows. Form<Operation, Rate> is the opcode the
-// host runs: at init it resolves the document of input 0 (unless the
+// host runs: at init it resolves the document of handle_input (unless the
 // operation makes its document), then an init form does the work once and
 // a control form does it every control period. work() reports failure by
 // throwing; the frame turns any exception into one host error report whose
@@ -19,6 +19,10 @@
 // it works, a routine holds the locks of the documents it works on: shared
 // when the operation says it only reads (access), alone otherwise, and
 // those of its other document inputs (source_input, result_input) with it.
+//
+// Inputs and outputs are counted from 0, as in() and out() count them.
+// Each operation names the inputs it reads (key_input, value_input, ...)
+// and reads them by those names.
 #pragma once
 
 #include <cstddef>
@@ -114,8 +118,10 @@ template <std::size_t Out, std::size_t In, class State = void>
 struct Operation : Arguments<Out, In> {
   static constexpr std::size_t outputs = Out;
   static constexpr std::size_t inputs = In;
-  // Most operations work on the document input 0 names; those that make
-  // their document say false.
+  // The input holding the handle of the document the operation works on.
+  static constexpr int handle_input = 0;
+  // Most operations work on the document handle_input names; those that
+  // make their document say false.
   static constexpr bool on_document = true;
   static constexpr bool keeps_state = !std::is_void_v<State>;
   // A control form whose outputs are arrays works once at init too; one
@@ -148,10 +154,12 @@ struct Operation : Arguments<Out, In> {
   void prepare() {}
 
   // Resolves the handle in input `n` into the session field.
-  void resolve(int n = 0) { session = &store->resolve(this->in()[n]); }
+  void resolve(int n = handle_input) {
+    session = &store->resolve(this->in()[n]);
+  }
   // The same for an operation that never stops the note: a handle that
   // names no live document leaves the session null.
-  void resolve_quietly(int n = 0) {
+  void resolve_quietly(int n = handle_input) {
     try {
       resolve(n);
     } catch (const std::exception &) {

@@ -23,11 +23,12 @@ struct NewDocument : Operation<1, 0> {
 // jsonloads: the slot is made before the parse, so a bad text still leaves
 // the handle written and a live null document.
 struct LoadText : Operation<1, 1> {
+  static constexpr int text_input = 0;
   static constexpr Types init_types{"i", "S", "jsonloads"};
   static constexpr bool on_document = false;
   void work() {
     session = &store->create(json(), out()[0]);
-    std::string_view text = host_text(in().str_data(0));
+    std::string_view text = host_text(in().str_data(text_input));
     session->document = build_document([&](arena &memory) { return parse(text, memory); });
   }
 };
@@ -35,12 +36,14 @@ struct LoadText : Operation<1, 1> {
 // jsondumps, jsondumpsk: the document's text, pretty unless the flag is
 // other than 1.
 struct DumpText : Operation<1, 2> {
+  static constexpr int pretty_input = 1;
   static constexpr Access access = Access::read;
   static constexpr Types init_types{"S", "ip", "jsondumps"};
   static constexpr Types control_types{"S", "ip", "jsondumpsk"};
   TextOutputCache cache;
   void work() {
-    write_document_text(*store, out().str_data(0), document(), in()[1], &cache);
+    write_document_text(*store, out().str_data(0), document(),
+                        in()[pretty_input], &cache);
   }
 };
 
@@ -53,11 +56,12 @@ struct DestroyDocument : Operation<0, 1> {
 
 // jsonload: the slot is made only once the file has parsed.
 struct LoadFile : Operation<1, 1> {
+  static constexpr int name_input = 0;
   static constexpr Types init_types{"i", "S", "jsonload"};
   static constexpr bool on_document = false;
   void work() {
-    const std::string path =
-        require_input_file(host(), std::string(host_text(in().str_data(0))));
+    const std::string path = require_input_file(
+        host(), std::string(host_text(in().str_data(name_input))));
     tovrik::document value =
         build_document([&](arena &memory) { return parse_file(path, memory); });
     session = &store->create(std::move(value), out()[0]);
@@ -67,10 +71,10 @@ struct LoadFile : Operation<1, 1> {
 // jsonloadsk: parses a text into an existing document at control rate,
 // for JSON that arrives every period (OSC, a network channel). Only a text
 // that differs from the last one is parsed; the handle stays the same.
-// Output 0 is 1 in a period that parsed a new text into the document, 0
-// when the text was unchanged, -1 when a new text was refused (the
-// document then kept as it was); output 1 holds the reason of the last
-// refusal, "" once a text parses. Nothing stops the note. The text is
+// The status output is 1 in a period that parsed a new text into the
+// document, 0 when the text was unchanged, -1 when a new text was refused
+// (the document then kept as it was); the reason output holds why the
+// last text was refused, "" once a text parses. Nothing stops the note. The text is
 // parsed into a second document of the opcode's own, which then takes the
 // place of the old one, so the two take turns and their memory is reused.
 struct ParseState {
@@ -80,6 +84,9 @@ struct ParseState {
   LastText last;
 };
 struct ParseText : Operation<2, 2, ParseState> {
+  static constexpr int text_input = 1;
+  static constexpr int status_output = 0;
+  static constexpr int reason_output = 1;
   static constexpr Types control_types{"kS", "iS", "jsonloadsk"};
   static constexpr bool on_document = false;
   static constexpr bool works_at_init = true;
@@ -91,21 +98,21 @@ struct ParseText : Operation<2, 2, ParseState> {
       resolve();
     } catch (const std::exception &e) {
       session = nullptr;
-      refuse(e.what()); // kept in output 1 for the rest of the note
+      refuse(e.what()); // kept for the rest of the note
     }
   }
   void work() {
     tovrik::document &spare = state().spare;
     std::optional<parse_workspace> &workspace = state().workspace;
     LastText &last = state().last;
-    const std::string_view text = host_text(in().str_data(1));
+    const std::string_view text = host_text(in().str_data(text_input));
     if (last.same(text)) {
-      out()[0] = 0;
+      out()[status_output] = 0;
       return;
     }
     last.remember(text);
     if (!session) {
-      out()[0] = -1;
+      out()[status_output] = -1;
       return;
     }
     if (!session->live) {
@@ -123,23 +130,25 @@ struct ParseText : Operation<2, 2, ParseState> {
       return;
     }
     session->document.swap(spare);
-    out()[0] = 1;
-    write_text_output(host(), out().str_data(1), "", &reason);
+    out()[status_output] = 1;
+    write_text_output(host(), out().str_data(reason_output), "", &reason);
   }
   void refuse(const char *why) {
-    out()[0] = -1;
-    write_text_output(host(), out().str_data(1), why, &reason);
+    out()[status_output] = -1;
+    write_text_output(host(), out().str_data(reason_output), why, &reason);
   }
 };
 
 // jsondump: replaces the file only once the whole text is written.
 struct DumpFile : Operation<0, 3> {
+  static constexpr int name_input = 1;
+  static constexpr int pretty_input = 2;
   static constexpr Access access = Access::read;
   static constexpr Types init_types{"", "iSp", "jsondump"};
   void work() {
     std::string &text = store->scratch_text();
-    serialise(document(), in()[2], text);
-    save_file(std::string(host_text(in().str_data(1))), text);
+    serialise(document(), in()[pretty_input], text);
+    save_file(std::string(host_text(in().str_data(name_input))), text);
     store->trim_scratch_text();
   }
 };
@@ -148,10 +157,11 @@ struct DumpFile : Operation<0, 3> {
 // replaces those it has.
 struct MergeDocuments : Operation<0, 3> {
   static constexpr int source_input = 1;
+  static constexpr int mode_input = 2;
   static constexpr Types init_types{"", "iio", "jsonmerge"};
   void work() {
     json &target = document();
-    const json &source = store->resolve(in()[1]).document.root();
+    const json &source = store->resolve(in()[source_input]).document.root();
     // The engine must not read the members it inserts into: a document
     // merged into itself is merged from a copy.
     json copy;
@@ -160,7 +170,7 @@ struct MergeDocuments : Operation<0, 3> {
       copy = source;
       from = &copy;
     }
-    if (in()[2] == 1)
+    if (in()[mode_input] == 1)
       merge_or_update(target, *from);
     else
       merge(target, *from);

@@ -18,67 +18,58 @@ json number_member_to_json(const ARRAYDAT &values, int32_t i, arena &) {
 
 } // namespace
 
-// Input 1 the key, input 2 the value; the value is made before the member
-// is set, so a document inserted into itself holds itself as it was.
-template <json (*Value)(Store &, csnd::Param<3> &, const json &)>
-struct InsertValue : Operation<0, 3> {
+// The member named by key_input takes the value of value_input, made by
+// Make before the member is set (see value_of).
+template <auto Make> struct InsertValue : Operation<0, 3> {
+  static constexpr int key_input = 1;
+  static constexpr int value_input = 2;
   void work() {
     json &target = document();
-    json value = Value(*store, in(), target);
-    insert_member(target, new_member_key(in().str_data(1)), std::move(value));
+    json value =
+        value_of(Make, *store, in()(value_input), target.memory_or_heap());
+    insert_member(target, new_member_key(in().str_data(key_input)),
+                  std::move(value));
   }
 };
 
-namespace {
-
-json texts_value(Store &, csnd::Param<3> &in, const json &target) {
-  return text_array_to_json(array_arg(in(2)), target.memory_or_heap());
-}
-json numbers_value(Store &, csnd::Param<3> &in, const json &target) {
-  return number_array_to_json(array_arg(in(2)), target.memory_or_heap());
-}
-json documents_value(Store &store, csnd::Param<3> &in, const json &target) {
-  return documents_to_json(store, array_arg(in(2)), target.memory_or_heap());
-}
-
-} // namespace
-
 // jsoninsert: a copy of another document (or of this one).
-struct InsertDocument : InsertValue<document_value> {
-  static constexpr int source_input = 2;
+struct InsertDocument : InsertValue<copy_document> {
+  static constexpr int source_input = value_input;
   static constexpr Types init_types{"", "iSi", "jsoninsert"};
 };
 // jsoninsert.a: an array of copies of documents.
-struct InsertDocuments : InsertValue<documents_value> {
-  static constexpr int source_input = 2;
+struct InsertDocuments : InsertValue<documents_to_json> {
+  static constexpr int source_input = value_input;
   static constexpr Types init_types{"", "iSi[]", "jsoninsert.a"};
 };
 
 // jsoninsertval / jsoninsertvalk: a string, number, or array of either.
-struct InsertText : InsertValue<text_value> {
+struct InsertText : InsertValue<text_to_json> {
   static constexpr Types init_types{"", "iSS", "jsoninsertval.S"};
   static constexpr Types control_types{"", "iSS", "jsoninsertvalk.S"};
 };
-struct InsertNumber : InsertValue<number_value> {
+struct InsertNumber : InsertValue<number_to_json> {
   static constexpr Types init_types{"", "iSi", "jsoninsertval.i"};
   static constexpr Types control_types{"", "iSk", "jsoninsertvalk"};
 };
-struct InsertTexts : InsertValue<texts_value> {
+struct InsertTexts : InsertValue<text_array_to_json> {
   static constexpr Types init_types{"", "iSS[]", "jsoninsertval.Sa"};
   static constexpr Types control_types{"", "iSS[]", "jsoninsertvalk.Sa"};
 };
-struct InsertNumbers : InsertValue<numbers_value> {
+struct InsertNumbers : InsertValue<number_array_to_json> {
   static constexpr Types init_types{"", "iSi[]", "jsoninsertval.ia"};
   static constexpr Types control_types{"", "iSk[]", "jsoninsertvalk.a"};
 };
 
-// One member per pair of a key array (input 1) and a value array (input 2):
-// lengths and texts checked first, then the pairs in order.
+// One member per pair of the key array and the value array: lengths and
+// texts checked first, then the pairs in order.
 template <json (*Value)(const ARRAYDAT &, int32_t, arena &)>
 struct InsertPairs : Operation<0, 3> {
+  static constexpr int keys_input = 1;
+  static constexpr int values_input = 2;
   void work() {
-    const ARRAYDAT &keys = array_arg(in()(1));
-    const ARRAYDAT &values = array_arg(in()(2));
+    const ARRAYDAT &keys = array_arg(in()(keys_input));
+    const ARRAYDAT &values = array_arg(in()(values_input));
     json &target = document();
     const int32_t n = pair_count(keys, values);
     // Every text is checked once, before the first member is set.

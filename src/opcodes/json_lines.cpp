@@ -62,11 +62,12 @@ json parse_lines(std::string_view text, arena &memory) {
 // new array document, one element per line; the slot is made only once
 // every line has parsed.
 struct LoadLines : Operation<1, 1> {
+  static constexpr int name_input = 0;
   static constexpr Types init_types{"i", "S", "jsonloadlines"};
   static constexpr bool on_document = false;
   void work() {
     const std::string text = read_file(
-        require_input_file(host(), std::string(host_text(in().str_data(0)))));
+        require_input_file(host(), std::string(host_text(in().str_data(name_input)))));
     tovrik::document lines =
         build_document([&](arena &memory) { return parse_lines(text, memory); });
     session = &store->create(std::move(lines), out()[0]);

@@ -27,22 +27,25 @@ void set_pointer_target(json &document, const STRINGDAT &pointer, json value) {
 
 } // namespace
 
-// Input 1 names the place, input 2 holds the JSON text. The text is parsed
-// into the document's own memory before anything changes, so a text the
-// reader refuses (with its message) leaves the document as it was. The
-// reader's stacks are kept between periods: once they have grown to the
-// texts' size a control-rate parse takes no heap block, and the values
-// replaced go back to the document's free lists for the next ones.
+// place_input names the place (a key or a pointer), text_input holds the
+// JSON text. The text is parsed into the document's own memory before
+// anything changes, so a text the reader refuses (with its message) leaves
+// the document as it was. The reader's stacks are kept between periods:
+// once they have grown to the texts' size a control-rate parse takes no
+// heap block, and the values replaced go back to the document's free lists
+// for the next ones.
 template <void (*Place)(json &, const STRINGDAT &, json)>
 struct SetFromText : Operation<0, 3, std::optional<parse_workspace>> {
+  static constexpr int place_input = 1;
+  static constexpr int text_input = 2;
   void work() {
     json &target = document();
     std::optional<parse_workspace> &workspace = state();
     if (!workspace)
       workspace.emplace();
-    json value = parse(host_text(in().str_data(2)), target.memory_or_heap(),
+    json value = parse(host_text(in().str_data(text_input)), target.memory_or_heap(),
                        *workspace);
-    Place(target, in().str_data(1), std::move(value));
+    Place(target, in().str_data(place_input), std::move(value));
   }
 };
 

@@ -32,19 +32,23 @@ const json &by_index(const json &document, MYFLT position) {
 
 } // namespace
 
+// The member is named by a key or by a position.
+constexpr int key_input = 1;
+constexpr int position_input = 1;
+
 // jsonget.S, jsonget.i: a new document holding a copy of the member.
 struct DocumentByKey : Operation<1, 2> {
   static constexpr Access access = Access::read;
   static constexpr Types init_types{"i", "iS", "jsonget.S"};
   void work() {
-    out()[0] = store->add_copy(by_key(document(), in().str_data(1)));
+    out()[0] = store->add_copy(by_key(document(), in().str_data(key_input)));
   }
 };
 struct DocumentByIndex : Operation<1, 2> {
   static constexpr Access access = Access::read;
   static constexpr Types init_types{"i", "ii", "jsonget.i"};
   void work() {
-    out()[0] = store->add_copy(by_index(document(), in()[1]));
+    out()[0] = store->add_copy(by_index(document(), in()[position_input]));
   }
 };
 
@@ -57,7 +61,7 @@ struct TextByKey : Operation<1, 2> {
   TextOutputCache cache;
   void work() {
     write_value_output(*store, out().str_data(0),
-                       by_key(document(), in().str_data(1)), &cache);
+                       by_key(document(), in().str_data(key_input)), &cache);
   }
 };
 struct NumberByKey : Operation<1, 2> {
@@ -65,7 +69,7 @@ struct NumberByKey : Operation<1, 2> {
   static constexpr Types init_types{"i", "iS", "jsongetval.iS"};
   static constexpr Types control_types{"k", "iS", "jsongetvalk.kS"};
   void work() {
-    out()[0] = json_to_number(by_key(document(), in().str_data(1)));
+    out()[0] = json_to_number(by_key(document(), in().str_data(key_input)));
   }
 };
 struct TextByIndex : Operation<1, 2> {
@@ -75,14 +79,14 @@ struct TextByIndex : Operation<1, 2> {
   TextOutputCache cache;
   void work() {
     write_value_output(*store, out().str_data(0),
-                       by_index(document(), in()[1]), &cache);
+                       by_index(document(), in()[position_input]), &cache);
   }
 };
 struct NumberByIndex : Operation<1, 2> {
   static constexpr Access access = Access::read;
   static constexpr Types init_types{"i", "ii", "jsongetval.ii"};
   static constexpr Types control_types{"k", "ik", "jsongetvalk.kk"};
-  void work() { out()[0] = json_to_number(by_index(document(), in()[1])); }
+  void work() { out()[0] = json_to_number(by_index(document(), in()[position_input])); }
 };
 
 template struct Export<DocumentByKey>;

@@ -23,20 +23,17 @@ json narrowed_number(MYFLT number) {
   return json(static_cast<double>(static_cast<float>(number)));
 }
 
-json narrowed_value(Store &, csnd::Param<3> &in, const json &) {
-  return narrowed_number(in[2]);
-}
-
 } // namespace
 
 // jsonpath: a new document holding an array of copies of what the
 // expression selects. The handle is made only once the query succeeded.
 struct PathQuery : Operation<1, 2> {
+  static constexpr int path_input = 1;
   static constexpr Access access = Access::read;
   static constexpr Types init_types{"i", "iS", "jsonpath"};
   void work() {
     const json &source = document();
-    std::string_view path = host_text(in().str_data(1));
+    std::string_view path = host_text(in().str_data(path_input));
     out()[0] = store->add(build_document([&](arena &memory) {
       return jsonpath::evaluate(jsonpath::make_expression(path), source, memory);
     }));
@@ -67,7 +64,7 @@ struct KeptPath {
 };
 
 // jsonpathk: the query of jsonpath every control period, its results put
-// into an existing document (input 2) instead of a new one each time; gives
+// into an existing document (result_input) instead of a new one each time; gives
 // how many values were selected. The compiled expression is kept while the
 // expression text stays the same. The results are made in a second
 // document of the opcode's own, which then changes places with the result
@@ -77,19 +74,21 @@ struct QueryIntoState {
   tovrik::document spare;
 };
 struct PathQueryInto : Operation<1, 3, QueryIntoState> {
+  static constexpr int path_input = 1;
   static constexpr int result_input = 2;
   static constexpr Access access = Access::read;
   static constexpr Types control_types{"k", "iSi", "jsonpathk"};
   JsonSession *result;
 
   void prepare() {
-    result = &store->resolve(in()[2]);
+    result = &store->resolve(in()[result_input]);
     state().path.text.forget();
   }
   void work() {
     KeptPath &path = state().path;
     tovrik::document &spare = state().spare;
-    const jsonpath::expression &compiled = path.compiled(host_text(in().str_data(1)));
+    const jsonpath::expression &compiled =
+        path.compiled(host_text(in().str_data(path_input)));
     const json &source = document();
     Store::document(*result); // refuses a result document destroyed since
     spare.assign(json());
@@ -99,27 +98,31 @@ struct PathQueryInto : Operation<1, 3, QueryIntoState> {
   }
 };
 
-// Every node input 1 selects becomes the value of input 2. The expression
-// is compiled before the document is touched, so a faulty one changes
-// nothing. The control forms take the expression text of each period and
+// Every node path_input selects becomes the value of value_input (see
+// value_of). The expression is compiled before the document is touched,
+// so a faulty one changes nothing. The control forms take the expression text of each period and
 // compile it again only when it changed.
-template <json (*Value)(Store &, csnd::Param<3> &, const json &)>
-struct PathReplace : Operation<0, 3, KeptPath> {
+template <auto Make> struct PathReplace : Operation<0, 3, KeptPath> {
+  static constexpr int path_input = 1;
+  static constexpr int value_input = 2;
   void work() {
     KeptPath &path = state();
     json &target = document();
-    const jsonpath::expression &compiled = path.compiled(host_text(in().str_data(1)));
-    jsonpath::replace(compiled, target, Value(*store, in(), target), path.workspace());
+    const jsonpath::expression &compiled =
+        path.compiled(host_text(in().str_data(path_input)));
+    json value =
+        value_of(Make, *store, in()(value_input), target.memory_or_heap());
+    jsonpath::replace(compiled, target, std::move(value), path.workspace());
   }
 };
 
 // jsonpathrplval.S / .i: the string, or the number narrowed to single
 // precision.
-struct PathReplaceText : PathReplace<text_value> {
+struct PathReplaceText : PathReplace<text_to_json> {
   static constexpr Types init_types{"", "iSS", "jsonpathrplval.S"};
   static constexpr Types control_types{"", "iSS", "jsonpathrplvalk.S"};
 };
-struct PathReplaceNumber : PathReplace<narrowed_value> {
+struct PathReplaceNumber : PathReplace<narrowed_number> {
   static constexpr Types init_types{"", "iSi", "jsonpathrplval.i"};
   static constexpr Types control_types{"", "iSi", "jsonpathrplvalk.i"};
 };

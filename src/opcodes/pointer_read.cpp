@@ -1,21 +1,20 @@
-// Reading by JSON Pointer: input 1 the document, input 2 the pointer.
-// The control-rate forms read the document afresh every period.
+// Reading by JSON Pointer. The control-rate forms read the document and
+// the pointer afresh every period.
 
 #include "convert/to_documents.h"
 #include "frame/frame.h"
 #include "json/access.h"
 #include "json/pointer.h"
-#include "opcodes/pointer_input.h"
 
 namespace tovrik {
 
 // The value named, inside the document: converted in place, never copied
 // where a copy would change nothing.
 struct PointerRead : Operation<1, 2> {
+  static constexpr int pointer_input = 1;
   static constexpr Access access = Access::read;
-  const json &pointed() {
-    return jsonpointer::get(document(), pointer_input(in()));
-  }
+  std::string_view pointer() { return host_text(in().str_data(pointer_input)); }
+  const json &pointed() { return jsonpointer::get(document(), pointer()); }
 };
 
 // jsonptr: a new document holding a copy of the value.
@@ -74,19 +73,23 @@ struct PointerHas : PointerRead {
   static constexpr Types init_types{"i", "iS", "jsonptrhas"};
   static constexpr Types control_types{"k", "iS", "jsonptrhask"};
   void work() {
-    out()[0] = jsonpointer::contains(document(), pointer_input(in()));
+    out()[0] = jsonpointer::contains(document(), pointer());
   }
 };
 
 // jsonptrfollowk: a control-rate read that never stops the note; its init
-// forms, jsonptrfollow, read once at init the same way. Output 0
+// forms, jsonptrfollow, read once at init the same way. The value output
 // takes the value when the pointer names one of a kind it converts to;
-// otherwise it keeps what it held (or takes the default given as input 2),
-// and output 1 says which: 1 for a value read this period, else 0. A
-// handle that names no live document at init, a document destroyed later,
-// a malformed pointer or a missing member all just give 0. The first read
-// is made at init.
+// otherwise it keeps what it held (or takes the default of default_input),
+// and the found output says which: 1 for a value read this period, else
+// 0. A handle that names no live document at init, a document destroyed
+// later, a malformed pointer or a missing member all just give 0. The
+// first read is made at init.
 template <std::size_t In> struct Follow : Operation<2, In> {
+  static constexpr int pointer_input = 1;
+  static constexpr int default_input = 2;
+  static constexpr int value_output = 0;
+  static constexpr int found_output = 1;
   static constexpr Access access = Access::read;
   static constexpr bool on_document = false;
   static constexpr bool works_at_init = true;
@@ -100,10 +103,13 @@ template <std::size_t In> struct Follow : Operation<2, In> {
       return nullptr;
     jsonpointer::errc code;
     return jsonpointer::find(Store::document(*this->session),
-                             pointer_input(this->in()), code);
+                             host_text(this->in().str_data(pointer_input)),
+                             code);
   }
-  bool has_default() { return In > 2 && this->in_count() > 2; }
-  void found(bool yes) { this->out()[1] = yes ? 1 : 0; }
+  bool has_default() {
+    return In > default_input && this->in_count() > default_input;
+  }
+  void found(bool yes) { this->out()[found_output] = yes ? 1 : 0; }
 };
 
 // The number form: numbers, and strings that start with one.
@@ -115,9 +121,9 @@ struct FollowNumber : Follow<3> {
     double number;
     const bool read = value && read_double(*value, number);
     if (read)
-      out()[0] = number;
+      out()[value_output] = number;
     else if (has_default())
-      out()[0] = in()[2];
+      out()[value_output] = in()[default_input];
     found(read);
   }
 };
@@ -128,11 +134,12 @@ template <std::size_t In> struct FollowTextOf : Follow<In> {
   TextOutputCache text;
   void work() {
     const json *value = this->followed();
-    STRINGDAT &out = this->out().str_data(0);
+    STRINGDAT &out = this->out().str_data(this->value_output);
     if (value)
       write_value_output(*this->store, out, *value, &text);
     else if (this->has_default())
-      write_text_output(this->host(), out, host_text(this->in().str_data(2)),
+      write_text_output(this->host(), out,
+                        host_text(this->in().str_data(this->default_input)),
                         &text);
     this->found(value != nullptr);
   }
@@ -153,7 +160,7 @@ template <void (*Fill)(Store &, const json &, ARRAYDAT &)>
 struct FollowArray : Follow<2> {
   void work() {
     const json *value = followed();
-    ARRAYDAT &array = array_arg(out()(0));
+    ARRAYDAT &array = array_arg(out()(value_output));
     const bool read = value && value->is_array();
     if (read)
       Fill(*store, *value, array);

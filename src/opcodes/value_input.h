@@ -1,22 +1,34 @@
-// The value input (input 2) of the opcodes that set one value in a
-// document: made before the document changes, so a document set into
-// itself holds itself as it was.
+// The value input of the opcodes that set one value in a document. The
+// value is made before the document changes, so a document set into itself
+// holds itself as it was, and in `memory`, the memory of the document it
+// goes into: one made elsewhere would be copied again there. Each form
+// names the conversion of its value's type (text_to_json, copy_document,
+// ...); value_of gives that conversion the argument it reads.
 #pragma once
 
 #include "convert/convert.h"
 
 namespace tovrik {
 
-// The text as a string, in the memory of the document it goes into.
-inline json text_value(Store &, csnd::Param<3> &in, const json &target) {
-  return text_to_json(in.str_data(2), target.memory_or_heap());
+inline json value_of(json (*make)(const STRINGDAT &, arena &), Store &,
+                     MYFLT *argument, arena &memory) {
+  return make(*reinterpret_cast<const STRINGDAT *>(argument), memory);
 }
-inline json number_value(Store &, csnd::Param<3> &in, const json &) {
-  return number_to_json(in[2]);
+inline json value_of(json (*make)(const ARRAYDAT &, arena &), Store &,
+                     MYFLT *argument, arena &memory) {
+  return make(array_arg(argument), memory);
 }
-// A copy of the document the handle names (also when it is the one changed).
-inline json document_value(Store &store, csnd::Param<3> &in, const json &target) {
-  return copy_document(store, in[2], target.memory_or_heap());
+inline json value_of(json (*make)(MYFLT), Store &, MYFLT *argument, arena &) {
+  return make(*argument);
+}
+// A handle, or an array of handles, of documents copied.
+inline json value_of(json (*make)(Store &, MYFLT, arena &), Store &store,
+                     MYFLT *argument, arena &memory) {
+  return make(store, *argument, memory);
+}
+inline json value_of(json (*make)(Store &, const ARRAYDAT &, arena &),
+                     Store &store, MYFLT *argument, arena &memory) {
+  return make(store, array_arg(argument), memory);
 }
 
 } // namespace tovrik
