@@ -285,9 +285,8 @@ std::string expected_outcome(const json &row) {
 
 // Classes of jsonpath-fuzzed.jsonl whose cause the engine does not yet
 // follow: their rows are run and counted, but not yet required to pass.
-const std::set<std::string> open_classes = {
-    "J1", "J2", "J3", "J5", "J6", "J7", "J8", "J9", "J10", "J11", "J14", "J16",
-    "Q1", "Q2", "Q3", "Q4", "Q5", "Q6"};
+const std::set<std::string> open_classes = {"J3", "J5", "J6", "J7", "J9", "J10",
+                                            "J11", "J16", "Q1", "Q5"};
 
 void run_jsonpath_rows(const std::string &file) {
   std::vector<json> rows = read_rows(file);

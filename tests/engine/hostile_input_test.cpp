@@ -91,12 +91,12 @@ TEST(Hostile, DocumentsFarDeeperThanTextMayNest) {
 
 TEST(Hostile, WorkThatMultipliesIsRefused) {
   json doc = parse("[0,1,2,3,4,5,6,7,8,9]");
+  // Each filter reruns the whole document's query for every element: a
+  // `$` after a selector selects nothing new, so only filters (and
+  // unions inside them) multiply.
   const char *const paths[] = {
-      "$[*,*,*,*,*,*,*,*,*,*] $[*,*,*,*,*,*,*,*,*,*] $[*,*,*,*,*,*,*,*,*,*] "
-      "$[*,*,*,*,*,*,*,*,*,*] $[*,*,*,*,*,*,*,*,*,*] $[*,*,*,*,*,*,*,*,*,*] "
-      "$[*,*,*,*,*,*,*,*,*,*] $[*,*,*,*,*,*,*,*,*,*]",
-      "$[?(@ > -1)] $[?(@ > -1)] $[?(@ > -1)] $[?(@ > -1)] $[?(@ > -1)] "
-      "$[?(@ > -1)] $[?(@ > -1)] $[?(@ > -1)]",
+      "$[?($[?($[?($[?($[?($[?($[*,*,*,*,*,*,*,*,*,*])])])])])])]",
+      "$[?($[?($[?($[?($[?($[?($[?($[?(@ > -1)])])])])])])])]",
   };
   for (const char *path : paths) {
     json copy = doc;

@@ -62,13 +62,15 @@ public:
         top.add(prog_, new_step(c == '$' ? step_kind::root : step_kind::current));
       } else {
         std::string_view name = read_unquoted();
+        if (!name.empty())
+          skip_space();
         if (eof())
           fail(syntax_error);
         if (cur() != '(')
           fail("Expected '$' or function expression");
         top.add(prog_, function_step(name));
       }
-      parse_steps(top);
+      parse_steps(top, true);
       skip_space();
       if (eof())
         break;
@@ -126,6 +128,13 @@ private:
         break;
       }
     }
+  }
+
+  bool at_space() const {
+    if (eof())
+      return false;
+    char c = cur();
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
   }
 
   [[noreturn]] void fail(const std::string &message) const {
@@ -213,14 +222,25 @@ private:
   }
 
   // Steps after a root or current node: dots, brackets and carets.
-  void parse_steps(chain &path) {
+  void parse_steps(chain &path, bool top = false) {
     for (;;) {
       skip_space();
       if (eof())
         return;
       char c = cur();
-      if (c == '.') {
+      if ((c == '$' || c == '@') && top) {
+        // In the expression's own path, a root or current selector after
+        // a selector selects nothing new: `$.a$` is `$.a`.
         advance();
+      } else if (c == '.') {
+        advance();
+        if (at_space()) {
+          skip_space();
+          if (eof())
+            return; // a dot with only whitespace after it selects the node
+          parse_member(path);
+          continue;
+        }
         need_more();
         if (cur() == '.') {
           advance();
@@ -261,6 +281,9 @@ private:
     if (c == '*') {
       advance();
       path.add(prog_, new_step(step_kind::wildcard));
+    } else if ((c == '\'' || c == '"') && peek() == c) {
+      advance(); // an empty quoted name after a dot selects the node
+      advance();
     } else if (c == '\'' || c == '"') {
       path.add(prog_, quoted_name_step());
     } else if (c == '[' || c == '.') {
@@ -277,6 +300,7 @@ private:
 
   // After "..": what follows is applied to every container below.
   void parse_after_descend(chain &path) {
+    skip_space();
     if (eof())
       return;
     char c = cur();
@@ -291,7 +315,8 @@ private:
     } else if (c == '.') {
       fail("Expected unquoted string, or single or double quoted string, or "
            "index or '*'");
-    } else if (is_unquoted(c)) {
+    } else {
+      // Any other character ends an empty name: `$..^` is `$..['']^`.
       std::string_view name = read_unquoted();
       if (!eof() && cur() == '(')
         path.add(prog_, function_step(name));
@@ -393,11 +418,28 @@ private:
     }
   }
 
-  std::string_view read_integer() {
+  // A bound: an optional '-' and digits, octal after a leading zero,
+  // judged where it ends, as the library does: beyond 64 bits, or an 8 or
+  // 9 in an octal bound, is an invalid number; so is a lone '-', unless
+  // what follows could continue a number ('.', '+', '-'), which is then a
+  // misplaced character. False when there is no bound.
+  bool read_bound(int64_t &value) {
     std::size_t from = pos_;
-    while (!eof() && (is_digit(cur()) || cur() == '-'))
+    if (!eof() && cur() == '-')
       advance();
-    return in_.substr(from, pos_ - from);
+    while (!eof() && is_digit(cur()))
+      advance();
+    std::string_view text = in_.substr(from, pos_ - from);
+    if (text.empty())
+      return false;
+    if (text == "-") {
+      need_more();
+      char c = cur();
+      fail(c == '.' || c == '+' || c == '-' ? expected_rbracket : invalid_number);
+    }
+    if (!text_scan::path_index(text, value))
+      fail(invalid_number);
+    return true;
   }
 
   // The item is complete once ']' or ',' follows.
@@ -407,48 +449,39 @@ private:
     return cur() == ']' || cur() == ',';
   }
 
-  int64_t bound(std::string_view text) {
-    int64_t value = 0;
-    if (!text_scan::path_index(text, value))
-      fail(invalid_number);
-    return value;
-  }
-
   int32_t parse_index_or_slice() {
-    std::string_view start = read_integer();
+    int64_t start = 0;
+    bool has_start = read_bound(start);
     if (at_item_end()) {
       int32_t s = new_step(step_kind::index);
-      prog_.steps[s].start = bound(start);
+      prog_.steps[s].start = start;
       return s;
     }
     if (cur() != ':')
       fail(expected_rbracket);
     int32_t s = new_step(step_kind::slice);
-    if (!start.empty()) {
-      prog_.steps[s].has_start = true;
-      prog_.steps[s].start = bound(start);
-    }
+    prog_.steps[s].has_start = has_start;
+    prog_.steps[s].start = start;
     advance();
     skip_space();
-    std::string_view stop = read_integer();
+    int64_t stop = 0;
+    bool has_stop = read_bound(stop);
     if (!at_item_end()) {
       if (cur() != ':')
         fail(expected_rbracket);
       advance();
       skip_space();
-      std::string_view stride = read_integer();
-      if (!stride.empty()) {
-        prog_.steps[s].stride = bound(stride);
-        if (prog_.steps[s].stride == 0)
+      int64_t stride = 0;
+      if (read_bound(stride)) {
+        if (stride == 0)
           fail("Slice step cannot be zero");
+        prog_.steps[s].stride = stride;
       }
       if (!at_item_end())
         fail(expected_rbracket);
     }
-    if (!stop.empty()) {
-      prog_.steps[s].has_stop = true;
-      prog_.steps[s].stop = bound(stop);
-    }
+    prog_.steps[s].has_stop = has_stop;
+    prog_.steps[s].stop = stop;
     return s;
   }
 
@@ -691,8 +724,11 @@ private:
       while (!eof()) {
         char d = cur();
         char before = in_[pos_ - 1];
-        bool exponent_sign = (d == '+' || d == '-') && (before == 'e' || before == 'E');
-        if (!(is_digit(d) || d == '.' || d == 'e' || d == 'E' || exponent_sign))
+        // The library's number takes digits, '.', 'e', 'E' and '-' in any
+        // order; a '+' it refuses even in an exponent, which the engine
+        // takes there (docs/compatibility.md).
+        bool exponent_plus = d == '+' && (before == 'e' || before == 'E');
+        if (!(is_digit(d) || d == '.' || d == 'e' || d == 'E' || d == '-' || exponent_plus))
           break;
         advance();
       }
