@@ -142,7 +142,7 @@ struct Operation : Arguments<Out, In> {
   // The host instance's store, found at init, and the slot of the
   // document this opcode works on.
   Store *store;
-  JsonSession *session;
+  Slot *slot;
   NoteState<State> note_state;
 
   template <class S = State> S &state() { return note_state.get(); }
@@ -153,24 +153,24 @@ struct Operation : Arguments<Out, In> {
   // resolved and before any work.
   void prepare() {}
 
-  // Resolves the handle in input `n` into the session field.
+  // Resolves the handle in input `n` into the slot field.
   void resolve(int n = handle_input) {
-    session = &store->resolve(this->in()[n]);
+    slot = &store->resolve(this->in()[n]);
   }
   // The same for an operation that never stops the note: a handle that
-  // names no live document leaves the session null.
+  // names no live document leaves the slot null.
   void resolve_quietly(int n = handle_input) {
     try {
       resolve(n);
     } catch (const std::exception &) {
-      session = nullptr;
+      slot = nullptr;
     }
   }
   // True while the resolved document is there to use.
-  bool document_live() const { return session && session->live; }
+  bool document_live() const { return slot && slot->live; }
 
   // The resolved document, refusing one that was destroyed after init.
-  json &document() { return Store::document(*session); }
+  json &document() { return Store::document(*slot); }
 };
 
 template <class Op, Rate R> constexpr Types types_of() {
@@ -203,7 +203,7 @@ template <class Op, Rate R> struct Form : Op {
             begin_note_state();
           // A block is reused by later notes: nothing of an earlier note's
           // document is kept.
-          this->session = nullptr;
+          this->slot = nullptr;
           if constexpr (Op::on_document)
             this->resolve();
           this->prepare();
@@ -262,21 +262,21 @@ private:
     constexpr bool alone = Op::access == Access::change;
     if constexpr (Op::source_input >= 0 || Op::result_input >= 0) {
       DocumentLocks locks;
-      if (this->session)
-        locks.add(*this->session, alone);
+      if (this->slot)
+        locks.add(*this->slot, alone);
       if constexpr (Op::source_input >= 0)
         add_sources(locks);
       if constexpr (Op::result_input >= 0)
         locks.add_handle(*this->store, this->in()[Op::result_input], true);
       locks.lock_all();
       work();
-    } else if (!this->session) {
+    } else if (!this->slot) {
       work();
     } else if constexpr (alone) {
-      std::unique_lock<DocumentLock> hold(this->session->lock);
+      std::unique_lock<DocumentLock> hold(this->slot->lock);
       work();
     } else {
-      std::shared_lock<DocumentLock> hold(this->session->lock);
+      std::shared_lock<DocumentLock> hold(this->slot->lock);
       work();
     }
   }

@@ -17,7 +17,7 @@ namespace tovrik {
 struct NewDocument : Operation<1, 0> {
   static constexpr Types init_types{"i", "", "jsoninit"};
   static constexpr bool on_document = false;
-  void work() { session = &store->create(json::make_object(), out()[0]); }
+  void work() { slot = &store->create(json::make_object(), out()[0]); }
 };
 
 // jsonloads: the slot is made before the parse, so a bad text still leaves
@@ -27,9 +27,9 @@ struct LoadText : Operation<1, 1> {
   static constexpr Types init_types{"i", "S", "jsonloads"};
   static constexpr bool on_document = false;
   void work() {
-    session = &store->create(json(), out()[0]);
+    slot = &store->create(json(), out()[0]);
     std::string_view text = host_text(in().str_data(text_input));
-    session->document = build_document([&](arena &memory) { return parse(text, memory); });
+    slot->document = build_document([&](arena &memory) { return parse(text, memory); });
   }
 };
 
@@ -51,7 +51,7 @@ struct DumpText : Operation<1, 2> {
 // reports "object has been destroyed" from then on.
 struct DestroyDocument : Operation<0, 1> {
   static constexpr Types init_types{"", "i", "jsondestroy"};
-  void work() { Store::release(*session); }
+  void work() { Store::release(*slot); }
 };
 
 // jsonload: the slot is made only once the file has parsed.
@@ -64,7 +64,7 @@ struct LoadFile : Operation<1, 1> {
         host(), std::string(host_text(in().str_data(name_input))));
     tovrik::document value =
         build_document([&](arena &memory) { return parse_file(path, memory); });
-    session = &store->create(std::move(value), out()[0]);
+    slot = &store->create(std::move(value), out()[0]);
   }
 };
 
@@ -97,7 +97,7 @@ struct ParseText : Operation<2, 2, ParseState> {
     try {
       resolve();
     } catch (const std::exception &e) {
-      session = nullptr;
+      slot = nullptr;
       refuse(e.what()); // kept for the rest of the note
     }
   }
@@ -111,11 +111,11 @@ struct ParseText : Operation<2, 2, ParseState> {
       return;
     }
     last.remember(text);
-    if (!session) {
+    if (!slot) {
       out()[status_output] = -1;
       return;
     }
-    if (!session->live) {
+    if (!slot->live) {
       refuse("object has been destroyed");
       return;
     }
@@ -129,7 +129,7 @@ struct ParseText : Operation<2, 2, ParseState> {
       refuse(e.what());
       return;
     }
-    session->document.swap(spare);
+    slot->document.swap(spare);
     out()[status_output] = 1;
     write_text_output(host(), out().str_data(reason_output), "", &reason);
   }

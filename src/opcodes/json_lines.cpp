@@ -70,7 +70,7 @@ struct LoadLines : Operation<1, 1> {
         require_input_file(host(), std::string(host_text(in().str_data(name_input)))));
     tovrik::document lines =
         build_document([&](arena &memory) { return parse_lines(text, memory); });
-    session = &store->create(std::move(lines), out()[0]);
+    slot = &store->create(std::move(lines), out()[0]);
   }
 };
 

@@ -78,7 +78,7 @@ struct PathQueryInto : Operation<1, 3, QueryIntoState> {
   static constexpr int result_input = 2;
   static constexpr Access access = Access::read;
   static constexpr Types control_types{"k", "iSi", "jsonpathk"};
-  JsonSession *result;
+  Slot *result;
 
   void prepare() {
     result = &store->resolve(in()[result_input]);

@@ -102,7 +102,7 @@ template <std::size_t In> struct Follow : Operation<2, In> {
     if (!this->document_live())
       return nullptr;
     jsonpointer::errc code;
-    return jsonpointer::find(Store::document(*this->session),
+    return jsonpointer::find(Store::document(*this->slot),
                              host_text(this->in().str_data(pointer_input)),
                              code);
   }

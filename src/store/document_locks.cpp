@@ -5,7 +5,7 @@
 
 namespace tovrik {
 
-void DocumentLocks::add(JsonSession &slot, bool alone) {
+void DocumentLocks::add(Slot &slot, bool alone) {
   if (count_ < inline_uses) {
     few_[count_++] = {&slot, alone};
     return;
@@ -17,13 +17,13 @@ void DocumentLocks::add(JsonSession &slot, bool alone) {
 }
 
 void DocumentLocks::add_handle(Store &store, MYFLT handle, bool alone) {
-  if (JsonSession *slot = store.find(handle))
+  if (Slot *slot = store.find(handle))
     add(*slot, alone);
 }
 
 void DocumentLocks::lock_all() {
   std::sort(begin(), end(), [](const Use &a, const Use &b) {
-    return std::less<JsonSession *>()(a.slot, b.slot);
+    return std::less<Slot *>()(a.slot, b.slot);
   });
   // One use per document, alone when any use of it is.
   Use *kept = begin();

@@ -23,7 +23,7 @@ public:
   DocumentLocks &operator=(const DocumentLocks &) = delete;
   ~DocumentLocks();
 
-  void add(JsonSession &slot, bool alone);
+  void add(Slot &slot, bool alone);
   // The document a handle names. A handle that names no live document is
   // passed over: the routine reports it when it uses it.
   void add_handle(Store &store, MYFLT handle, bool alone);
@@ -31,7 +31,7 @@ public:
 
 private:
   struct Use {
-    JsonSession *slot;
+    Slot *slot;
     bool alone;
   };
   Use *begin() { return more_.empty() ? few_ : more_.data(); }

@@ -21,10 +21,10 @@ void slot_name(char (&name)[32], int32_t number) {
   std::snprintf(name, sizeof name, "::%s%d", slot_prefix, number);
 }
 
-JsonSession *find_slot(CSOUND *host, int32_t number) {
+Slot *find_slot(CSOUND *host, int32_t number) {
   char name[32];
   slot_name(name, number);
-  return static_cast<JsonSession *>(host->QueryGlobalVariable(host, name));
+  return static_cast<Slot *>(host->QueryGlobalVariable(host, name));
 }
 
 int32_t *next_slot_hint(CSOUND *host) {
@@ -44,7 +44,7 @@ int release_documents(CSOUND *host, void *) {
   return 0;
 }
 
-void require_live(const JsonSession &slot) {
+void require_live(const Slot &slot) {
   if (!slot.live)
     throw std::runtime_error("object has been destroyed");
 }
@@ -64,11 +64,11 @@ Store *find_store(CSOUND *host) {
   return static_cast<Store *>(host->QueryGlobalVariable(host, store_name));
 }
 
-JsonSession &Store::create(json value, MYFLT &handle) {
+Slot &Store::create(json value, MYFLT &handle) {
   return create(tovrik::document(std::move(value)), handle);
 }
 
-JsonSession &Store::create(tovrik::document value, MYFLT &handle) {
+Slot &Store::create(tovrik::document value, MYFLT &handle) {
   std::unique_lock<std::shared_mutex> making(slots_);
   int32_t *hint = next_slot_hint(host_);
   int32_t number = hint ? *hint : 0;
@@ -79,11 +79,11 @@ JsonSession &Store::create(tovrik::document value, MYFLT &handle) {
   }
   char name[32];
   slot_name(name, number);
-  host_->CreateGlobalVariable(host_, name, sizeof(JsonSession));
+  host_->CreateGlobalVariable(host_, name, sizeof(Slot));
   void *memory = host_->QueryGlobalVariable(host_, name);
   if (!memory)
     throw std::runtime_error("could not create document slot");
-  JsonSession *made = new (memory) JsonSession();
+  Slot *made = new (memory) Slot();
   if (hint && number < INT32_MAX)
     *hint = number + 1;
   made->document = std::move(value);
@@ -102,7 +102,7 @@ MYFLT Store::add(tovrik::document value) {
   return handle;
 }
 
-JsonSession *Store::slot_of(MYFLT handle) {
+Slot *Store::slot_of(MYFLT handle) {
   // NaN and values outside the 32-bit range name no slot.
   int32_t number = 0;
   if (!truncate_to_int32(handle, number))
@@ -111,25 +111,25 @@ JsonSession *Store::slot_of(MYFLT handle) {
   return find_slot(host_, number);
 }
 
-JsonSession &Store::resolve(MYFLT handle) {
-  JsonSession *slot = slot_of(handle);
+Slot &Store::resolve(MYFLT handle) {
+  Slot *slot = slot_of(handle);
   if (!slot)
     throw std::runtime_error("cannot obtain data from handle");
   require_live(*slot);
   return *slot;
 }
 
-JsonSession *Store::find(MYFLT handle) {
-  JsonSession *slot = slot_of(handle);
+Slot *Store::find(MYFLT handle) {
+  Slot *slot = slot_of(handle);
   return slot && slot->live ? slot : nullptr;
 }
 
-json &Store::document(JsonSession &slot) {
+json &Store::document(Slot &slot) {
   require_live(slot);
   return slot.document.root();
 }
 
-void Store::release(JsonSession &slot) {
+void Store::release(Slot &slot) {
   slot.live = false;
   slot.document.clear();
 }
@@ -168,7 +168,7 @@ void Store::release_all() {
       host_->QueryGlobalVariable(host_, next_slot_name));
   int32_t count = hint ? *hint : 0;
   for (int32_t n = 0; n < count; ++n)
-    if (JsonSession *slot = find_slot(host_, n)) {
+    if (Slot *slot = find_slot(host_, n)) {
       std::unique_lock<DocumentLock> alone(slot->lock);
       release(*slot);
     }

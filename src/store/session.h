@@ -23,7 +23,7 @@ namespace tovrik {
 // opcode routine holds the lock of each document it works on, shared when
 // it only reads, alone when it changes the document, so readers of one
 // document run side by side and work on different documents never waits.
-struct JsonSession {
+struct Slot {
   tovrik::document document;
   std::atomic<bool> live;
   DocumentLock lock;
@@ -40,9 +40,9 @@ public:
   // A new live slot holding `value`; its handle goes into `handle`. A new
   // slot's document is for its maker to fill: no other routine knows its
   // handle before the maker's output gives it.
-  JsonSession &create(json value, MYFLT &handle);
+  Slot &create(json value, MYFLT &handle);
   // The same for a document made in its own memory.
-  JsonSession &create(tovrik::document value, MYFLT &handle);
+  Slot &create(tovrik::document value, MYFLT &handle);
   // A new live slot holding `value`; returns its handle.
   MYFLT add(tovrik::document value);
   // A new live slot holding a copy of `value` made in the slot's memory.
@@ -51,15 +51,15 @@ public:
   // The live slot a handle names: "cannot obtain data from handle" when
   // there is no such slot (also for NaN and handles outside the 32-bit
   // range), "object has been destroyed" when it was released.
-  JsonSession &resolve(MYFLT handle);
+  Slot &resolve(MYFLT handle);
   // The live slot a handle names, or null.
-  JsonSession *find(MYFLT handle);
+  Slot *find(MYFLT handle);
   // The slot's document, refusing a slot released since it was resolved.
   // The caller holds the slot's lock.
-  static json &document(JsonSession &slot);
+  static json &document(Slot &slot);
   // Frees the document; the slot stays taken and is no longer live. The
   // caller holds the slot's lock alone.
-  static void release(JsonSession &slot);
+  static void release(Slot &slot);
 
   // A text buffer of the calling thread, returned empty, for texts on
   // their way to an output or a file: a control-rate output takes no heap
@@ -73,7 +73,7 @@ public:
   void release_all();
 
 private:
-  JsonSession *slot_of(MYFLT handle);
+  Slot *slot_of(MYFLT handle);
 
   CSOUND *host_;
   // Held alone while a slot is made, shared while one is found: the host's

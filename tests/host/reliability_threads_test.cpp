@@ -269,10 +269,10 @@ namespace {
 // address order the locks never leave two of them waiting on each other,
 // and each change made alone is counted once.
 std::string lock_two_documents_both_ways() {
-  tovrik::JsonSession first, second;
+  tovrik::Slot first, second;
   long changes_first = 0, changes_second = 0;
   constexpr int rounds = 20000;
-  auto change = [&](tovrik::JsonSession &target, tovrik::JsonSession &source,
+  auto change = [&](tovrik::Slot &target, tovrik::Slot &source,
                     long &count) {
     for (int i = 0; i < rounds; ++i) {
       tovrik::DocumentLocks locks;
