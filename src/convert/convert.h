@@ -8,7 +8,7 @@
 
 #include "host/host.h"
 #include "host/host_number.h"
-#include "store/session.h"
+#include "store/store.h"
 #include "json/value.h"
 
 namespace tovrik {

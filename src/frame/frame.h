@@ -35,7 +35,7 @@
 #include "host/host.h"
 #include "host/host_number.h"
 #include "store/document_locks.h"
-#include "store/session.h"
+#include "store/store.h"
 #include "frame/note_state.h"
 #include "frame/rows.h"
 #include "json/float_modes.h"

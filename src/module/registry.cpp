@@ -2,7 +2,7 @@
 // opcode table.
 #include "host/host.h"
 #include "module/opcode_table.h"
-#include "store/session.h"
+#include "store/store.h"
 
 extern "C" {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/host.h"
-#include "store/session.h"
+#include "store/store.h"
 
 namespace tovrik {
 

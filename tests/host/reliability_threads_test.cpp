@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "store/document_locks.h"
-#include "store/session.h"
+#include "store/store.h"
 #include "support/host.h"
 #include "support/orchestra.h"
 #include "support/watchdog.h"

@@ -1,4 +1,4 @@
-#include "store/session.h"
+#include "store/store.h"
 
 #include <cstdio>
 #include <new>
