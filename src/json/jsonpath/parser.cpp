@@ -9,6 +9,7 @@
 #include "json/jsonpath/jsonpath.h"
 #include "json/jsonpath/detail/functions.h"
 #include "json/jsonpath/detail/program.h"
+#include "json/detail/parse_messages.h"
 #include "json/detail/text_scan.h"
 #include "json/reader.h"
 
@@ -70,7 +71,7 @@ public:
           fail("Expected '$' or function expression");
         top.add(prog_, function_step(name));
       }
-      parse_steps(top, true);
+      parse_steps(top, steps_of::top);
       skip_space();
       if (eof())
         break;
@@ -113,6 +114,16 @@ private:
     ++pos_;
     ++column_;
   }
+  // Over the `length` bytes of a JSON literal. The library counts no line
+  // inside one: it ends on the line it began, at its first column plus
+  // the bytes after its last line break.
+  void advance_over(std::size_t length) {
+    std::string_view text = in_.substr(pos_, length);
+    std::size_t last_break = text.find_last_of("\r\n");
+    column_ += last_break == std::string_view::npos ? length : length - last_break - 1;
+    pos_ += length;
+  }
+
   void skip_space() {
     while (!eof()) {
       char c = cur();
@@ -130,11 +141,17 @@ private:
     }
   }
 
-  bool at_space() const {
-    if (eof())
-      return false;
-    char c = cur();
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+  static bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+  bool at_space() const { return !eof() && is_space(cur()); }
+
+  // Over an operator of `length` bytes, whitespace inside it included.
+  void advance_operator(std::size_t length) {
+    for (std::size_t end = pos_ + length; pos_ < end;) {
+      if (is_space(cur()))
+        skip_space();
+      else
+        advance();
+    }
   }
 
   [[noreturn]] void fail(const std::string &message) const {
@@ -222,7 +239,13 @@ private:
   }
 
   // Steps after a root or current node: dots, brackets and carets.
-  void parse_steps(chain &path, bool top = false) {
+  // Where a run of selectors stands: the expression's own path, a path
+  // inside brackets or a filter, or the value of a literal or a call,
+  // which has no parent to select.
+  enum class steps_of { top, path, value };
+
+  void parse_steps(chain &path, steps_of where = steps_of::path) {
+    const bool top = where == steps_of::top;
     for (;;) {
       skip_space();
       if (eof())
@@ -253,6 +276,8 @@ private:
         advance();
         path.add(prog_, parse_bracket());
       } else if (c == '^') {
+        if (where == steps_of::value)
+          fail(expected_separator);
         uint32_t depth = 0;
         while (!eof() && cur() == '^') {
           ++depth;
@@ -539,12 +564,19 @@ private:
       return operator_pair(n, '|', op::or_, "Expected operator '||'", kind, length);
     case '&':
       return operator_pair(n, '&', op::and_, "Expected operator '&&'", kind, length);
-    case '=':
-      if (n == '=' || n == '~') {
-        kind = n == '=' ? op::equal : op::regex;
-        length = 2;
+    case '=': {
+      // The second character of `==` and `=~` may come after whitespace:
+      // `@ = =1` reads as `@ == 1`.
+      std::size_t second = pos_ + 1;
+      while (second < in_.size() && is_space(in_[second]))
+        ++second;
+      char after = second < in_.size() ? in_[second] : '\0';
+      if (after == '=' || after == '~') {
+        kind = after == '=' ? op::equal : op::regex;
+        length = second - pos_ + 1;
         return true;
       }
+    }
       // A lone '=' is passed over: `@.a = > 1` reads as `@.a > 1`.
       advance();
       kind = op::select;
@@ -581,6 +613,10 @@ private:
       if (eof())
         return lhs;
       char c = cur();
+      // A parent selector needs a node: after a literal or a ')' the
+      // caret is out of place.
+      if (c == '^' && (prog_.nodes[lhs].kind != op::path || after_parenthesis()))
+        fail(expected_separator);
       if (c == '.' || c == '[' || c == '^') {
         lhs = selectors_after(lhs);
         continue;
@@ -589,12 +625,16 @@ private:
       std::size_t length;
       if (!peek_operator(kind, length))
         return lhs;
-      if (kind == op::select)
-        continue; // a lone '=', passed over
+      if (kind == op::select) {
+        // A lone '=', passed over; a caret cannot follow it.
+        skip_space();
+        if (!eof() && cur() == '^')
+          fail(expected_separator);
+        continue;
+      }
       if (binding(kind) < min_binding)
         return lhs;
-      for (std::size_t i = 0; i < length; ++i)
-        advance();
+      advance_operator(length);
       if (kind == op::regex) {
         lhs = new_node(op::regex, lhs, none, parse_regex());
         continue;
@@ -602,6 +642,18 @@ private:
       int32_t rhs = parse_expression(binding(kind) + 1);
       lhs = new_node(kind, lhs, rhs);
     }
+  }
+
+  // True when the last character before the current one, whitespace
+  // aside, closes a parenthesis.
+  bool after_parenthesis() const {
+    std::size_t i = pos_;
+    while (i > 0) {
+      char c = in_[--i];
+      if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+        return c == ')';
+    }
+    return false;
   }
 
   // Selectors after an operand apply to its value; after a path they
@@ -615,7 +667,7 @@ private:
       while (prog_.steps[path.tail].next != none)
         path.tail = prog_.steps[path.tail].next;
     }
-    parse_steps(path);
+    parse_steps(path, extends ? steps_of::path : steps_of::value);
     int32_t n = extends ? operand : new_node(op::select, operand);
     prog_.nodes[n].a = static_cast<uint32_t>(path.head);
     deepen(n, first_node);
@@ -738,8 +790,7 @@ private:
     if (c == '[' || c == '{') {
       std::size_t length = json_extent();
       json value = parse_json(in_.substr(pos_, length));
-      for (std::size_t i = 0; i < length; ++i)
-        advance();
+      advance_over(length);
       return literal(std::move(value));
     }
     // A function name or a bare JSON word (true, false, null); the first
@@ -749,6 +800,10 @@ private:
     advance();
     read_unquoted();
     std::string_view word = in_.substr(from, pos_ - from);
+    // A byte-order mark opens no JSON literal here, though the reader
+    // would skip one at the start of a text: the library refuses it.
+    if (word.substr(0, 3) == "\xEF\xBB\xBF")
+      fail(msg::syntax_error);
     need_more();
     if (cur() == '(')
       return parse_call(word);
