@@ -1,5 +1,5 @@
 # What `cmake --install` does, and the packages CPack makes:
-#   cpack -G ZIP   the release archive tovrik-<version>-<platform>.zip
+#   cpack -G ZIP   the release archive tovrik-<version>-csound<series>-<platform>.zip
 #   cpack -G DEB   the Debian package (Linux)
 #
 # Both carry the same files in the same layout, so that the links in
@@ -10,18 +10,9 @@
 # puts the plugin into Csound's plugin directory and the rest under
 # /usr/share/doc/tovrik, with the copyright file Debian asks for.
 
-if(IS_ABSOLUTE "${TOVRIK_PLUGIN_DIR}")
-  set(tovrik_install_dir "${TOVRIK_PLUGIN_DIR}")
-else()
-  set(tovrik_install_dir "${CMAKE_INSTALL_PREFIX}/${TOVRIK_PLUGIN_DIR}")
-endif()
-if(tovrik_install_dir STREQUAL TOVRIK_CSOUND_PLUGIN_DIR)
-  message(STATUS "tovrik: cmake --install puts the plugin into Csound's plugin directory ${tovrik_install_dir}")
-else()
-  message(STATUS "tovrik: cmake --install puts the plugin into ${tovrik_install_dir}; "
-                 "Csound finds it there with OPCODE6DIR64=${tovrik_install_dir}")
-endif()
-
+# The archive's platform, as risset names platforms: <os>-<x86_64|arm64>.
+string(REPLACE "aarch64" "arm64" tovrik_processor "${CMAKE_SYSTEM_PROCESSOR}")
+string(REPLACE "AMD64" "x86_64" tovrik_processor "${tovrik_processor}")
 if(WIN32)
   set(TOVRIK_PLATFORM windows-x86_64)
 elseif(APPLE)
@@ -31,11 +22,22 @@ elseif(APPLE)
     list(JOIN CMAKE_OSX_ARCHITECTURES "-" architectures)
     set(TOVRIK_PLATFORM macos-${architectures})
   else()
-    set(TOVRIK_PLATFORM macos-${CMAKE_SYSTEM_PROCESSOR})
+    set(TOVRIK_PLATFORM macos-${tovrik_processor})
   endif()
 else()
-  set(TOVRIK_PLATFORM linux-${CMAKE_SYSTEM_PROCESSOR})
+  set(TOVRIK_PLATFORM linux-${tovrik_processor})
 endif()
+
+# The Csound series the headers are of (CS_VERSION in version.h): a build
+# for Csound 6 and one for Csound 7 of the same platform are different
+# archives.
+file(STRINGS "${CSOUND_INCLUDE_DIR}/csound/version.h" tovrik_cs_version
+     REGEX "^#define[ \t]+CS_VERSION[ \t]")
+string(REGEX MATCH "[0-9]+" TOVRIK_CSOUND_SERIES "${tovrik_cs_version}")
+if(NOT TOVRIK_CSOUND_SERIES)
+  message(FATAL_ERROR "No CS_VERSION in ${CSOUND_INCLUDE_DIR}/csound/version.h")
+endif()
+set(TOVRIK_ARCHIVE_NAME "tovrik-${PROJECT_VERSION}-csound${TOVRIK_CSOUND_SERIES}-${TOVRIK_PLATFORM}")
 
 file(GLOB tovrik_manual CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
 file(GLOB tovrik_examples CONFIGURE_DEPENDS
@@ -87,8 +89,10 @@ set(CPACK_PACKAGE_DESCRIPTION
     "A Csound 6 plugin with 72 opcodes that create, parse, query (JSON Pointer, JSONPath), change and save JSON documents while an orchestra plays.")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_FILE_NAME "tovrik-${PROJECT_VERSION}-${TOVRIK_PLATFORM}")
-set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_FILE_NAME "${TOVRIK_ARCHIVE_NAME}")
+if(NOT TOVRIK_LINKED_STRIPPED)
+  set(CPACK_STRIP_FILES ON)
+endif()
 # Read by cpack for each generator: which component it packs, and how.
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/cpack-generators.cmake")
 

@@ -18,10 +18,19 @@ elseif(APPLE)
   set(CMAKE_FIND_LIBRARY_SUFFIXES .a .tbd .dylib)
 endif()
 
-set(TOVRIK_EXPORTS csoundModuleCreate csoundModuleInit csoundModuleDestroy)
+if(APPLE AND TOVRIK_ZIG)
+  set(CMAKE_SHARED_MODULE_CREATE_C_FLAGS "-shared")
+  set(CMAKE_SHARED_MODULE_CREATE_CXX_FLAGS "-shared")
+endif()
+
+set(TOVRIK_EXPORTS csoundModuleCreate csoundModuleInit csoundModuleDestroy csoundModuleInfo)
 
 # Call after the plugin target exists.
 function(tovrik_plugin_platform target)
+  # Set by cmake/toolchains/zig.cmake for Linux targets (src/module/unload.cpp).
+  if(TOVRIK_RUN_FINALIZERS)
+    target_compile_definitions(${target} PRIVATE TOVRIK_RUN_FINALIZERS)
+  endif()
   if(WIN32)
     # tovrik.dll, as Csound's own plugins are named; one file that needs no
     # MinGW runtime DLLs beside it (PUBLIC in csdl.h is dllexport, so the
@@ -66,16 +75,10 @@ set(TOVRIK_CSOUND_PLUGIN_DIR "${csound_plugins}" CACHE PATH
     "The directory this system's Csound loads plugins from")
 unset(csound_plugins)
 
-# `cmake --install` puts the plugin into Csound's own directory, unless a
-# prefix is given at configure time: then into <prefix>/<libdir>/csound/plugins64-6.0,
-# which Csound finds once OPCODE6DIR64 names it. TOVRIK_PLUGIN_DIR, relative to
-# the prefix or absolute, overrides both.
+# Where `cmake --install` puts the plugin is decided when it runs (so that
+# `cmake --install build --prefix DIR` and DESTDIR are honoured): see
+# cmake/install.cmake. TOVRIK_PLUGIN_DIR, relative to the prefix or
+# absolute, names another directory.
 include(GNUInstallDirs)
-if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
-  set(plugin_dir_default "${TOVRIK_CSOUND_PLUGIN_DIR}")
-else()
-  set(plugin_dir_default "${CMAKE_INSTALL_LIBDIR}/csound/plugins64-6.0")
-endif()
-set(TOVRIK_PLUGIN_DIR "${plugin_dir_default}" CACHE STRING
-    "Where cmake --install puts the plugin (absolute, or relative to the prefix)")
-unset(plugin_dir_default)
+set(TOVRIK_PLUGIN_DIR "" CACHE STRING
+    "Where cmake --install puts the plugin (absolute, or relative to the prefix); empty: Csound's own directory, or <prefix>/${CMAKE_INSTALL_LIBDIR}/csound/plugins64-6.0 when a prefix is given")

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
+#ifdef __APPLE__
+#include <xlocale.h> // strtod_l
+#endif
 
 namespace tovrik {
 

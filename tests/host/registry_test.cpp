@@ -149,7 +149,7 @@ int record_row(CSOUND *, const char *name, int, int, int thread,
 // records the rows instead of adding them.
 std::vector<Row> registered_rows() {
   recorded.clear();
-  void *module = dlopen(TOVRIK_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+  void *module = dlopen(tovrik::test::plugin_path().c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!module)
     return {};
   auto module_init = reinterpret_cast<int (*)(CSOUND *)>(

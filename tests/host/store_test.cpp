@@ -84,7 +84,7 @@ TEST(Store, ResetReleasesDocumentsAndStartsNumberingAgain) {
   host.play("i0 jsonloads \"[1, 2, 3]\"\ni1 jsoninit");
   csoundReset(host.csound());
   csoundSetOption(host.csound(), "-n");
-  csoundSetOption(host.csound(), "--opcode-lib=" TOVRIK_PLUGIN_PATH);
+  csoundSetOption(host.csound(), tovrik::test::plugin_option().c_str());
   ASSERT_EQ(csoundStart(host.csound()), 0);
   auto out = host.play("i0 jsoninit\nchnset i0, \"h\"");
   EXPECT_EQ(host.channel("h"), 0) << out;

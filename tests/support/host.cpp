@@ -53,7 +53,7 @@ Host::Host(int ksmps, std::vector<std::string> options)
   csoundSetMessageCallback(cs_, &Host::capture);
   options.insert(options.begin(),
                  {"-n", "-d", "--nodisplays", "-m0",
-                  "--opcode-lib=" TOVRIK_PLUGIN_PATH, "--sample-rate=44100",
+                  plugin_option(), "--sample-rate=44100",
                   "--ksmps=" + std::to_string(ksmps), "--0dbfs=1"});
   for (const auto &o : options)
     csoundSetOption(cs_, o.c_str());
@@ -166,8 +166,9 @@ std::string perform_csd(const std::string &path) {
   std::string messages;
   CSOUND *cs = csoundCreate(&messages);
   csoundSetMessageCallback(cs, &append_message);
+  const std::string plugin = plugin_option();
   const char *args[] = {"csound", "-n", "-d", "--nodisplays", "-m0",
-                        "--opcode-lib=" TOVRIK_PLUGIN_PATH, path.c_str()};
+                        plugin.c_str(), path.c_str()};
   if (csoundCompile(cs, 7, args) == 0)
     csoundPerform(cs);
   csoundCleanup(cs);

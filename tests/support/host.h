@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/plugin_path.h"
+
 struct CSOUND_;
 typedef struct CSOUND_ CSOUND;
 

@@ -18,7 +18,8 @@ int main(int argc, char **argv) {
     return 1;
   }
   int missing = 0;
-  for (const char *name : {"csoundModuleCreate", "csoundModuleInit", "csoundModuleDestroy"}) {
+  for (const char *name : {"csoundModuleCreate", "csoundModuleInit", "csoundModuleDestroy",
+                           "csoundModuleInfo"}) {
     if (GetProcAddress(plugin, name)) {
       std::printf("%s: found\n", name);
     } else {
