@@ -14,10 +14,18 @@ set(tovrik_chosen_dir "${TOVRIK_PLUGIN_DIR}")
 if(tovrik_chosen_dir STREQUAL TOVRIK_CSOUND_PLUGIN_DIR)
   set(tovrik_chosen_dir "")
 endif()
-if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
+# CMake tells that nobody chose the prefix on the first configure only: the
+# cache keeps it for the next ones (a build folder configured before it
+# did is taken as unchosen if its prefix is CMake's default, /usr/local).
+if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT OR
+   (NOT DEFINED CACHE{TOVRIK_DEFAULT_PREFIX} AND UNIX AND CMAKE_INSTALL_PREFIX STREQUAL "/usr/local"))
+  set(TOVRIK_DEFAULT_PREFIX "${CMAKE_INSTALL_PREFIX}" CACHE INTERNAL "The install prefix nobody chose")
+elseif(NOT DEFINED CACHE{TOVRIK_DEFAULT_PREFIX})
+  set(TOVRIK_DEFAULT_PREFIX "" CACHE INTERNAL "The install prefix nobody chose")
+endif()
+set(tovrik_default_prefix "")
+if(TOVRIK_DEFAULT_PREFIX STREQUAL CMAKE_INSTALL_PREFIX)
   set(tovrik_default_prefix "${CMAKE_INSTALL_PREFIX}")
-else()
-  set(tovrik_default_prefix "")
 endif()
 
 install(CODE "
