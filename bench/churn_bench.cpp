@@ -49,8 +49,8 @@ void churn(benchmark::State &state, bool parsed) {
     document d = parsed ? build_document([](arena &memory) {
       return parse(corpus_text("twitter"), memory);
     })
-                        : document(json::make_object());
-    d.root().insert_or_assign("list", json::make_array());
+                        : document(json::make_object(0, arena::heap()));
+    d.root().insert_or_assign("list", json::make_array(0, arena::heap()));
     double held[3] = {0, 0, 0};
     HeapCounts warm{}, end{};
     auto start = std::chrono::steady_clock::now();

@@ -15,7 +15,7 @@ namespace {
 
 // A number four levels deep, as jsonptrval reads it.
 void pointer_number(benchmark::State &state) {
-  const json doc = parse(corpus_text("twitter"));
+  const json doc = parse(corpus_text("twitter"), arena::heap());
   for (auto _ : state) {
     const json &id = jsonpointer::get(doc, "/statuses/0/user/id");
     benchmark::DoNotOptimize(id.number_value());
@@ -24,7 +24,7 @@ void pointer_number(benchmark::State &state) {
 BENCHMARK(pointer_number)->Name("tovrik/pointer_get_number/twitter/statuses/0/user/id");
 
 json object_of(int members) {
-  json object = json::make_object(static_cast<std::size_t>(members));
+  json object = json::make_object(static_cast<std::size_t>(members), arena::heap());
   char key[16];
   for (int i = 0; i < members; ++i) {
     std::snprintf(key, sizeof key, "key%05d", i * 2);

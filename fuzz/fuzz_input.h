@@ -30,7 +30,7 @@ inline std::string_view next_field(std::string_view &rest) {
 // Parses a field as a document, or gives `fallback` when it is not JSON.
 inline json document_or(std::string_view text, json fallback) {
   try {
-    return parse(text);
+    return parse(text, arena::heap());
   } catch (const ser_error &) {
     return fallback;
   }
@@ -108,7 +108,7 @@ inline void expect_whole(const char *what, const json &value) {
   std::string text = to_compact(value);
   if (check_utf8(text.data(), text.size()).error == utf8_error::none &&
       nesting(value) <= 1024)
-    expect_equal(what, parse(text), written_form(value));
+    expect_equal(what, parse(text, arena::heap()), written_form(json::copy_into(value, arena::heap())));
 }
 
 } // namespace tovrik::fuzz

@@ -9,7 +9,7 @@ using namespace tovrik;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   std::string_view rest(reinterpret_cast<const char *>(data), size);
-  json document = fuzz::document_or(fuzz::next_field(rest), json::make_object());
+  json document = fuzz::document_or(fuzz::next_field(rest), json::make_object(0, arena::heap()));
   std::string_view path = fuzz::next_field(rest);
   std::string_view value_text = fuzz::next_field(rest);
   json value = fuzz::value_of(value_text);
@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     // jsonpath_error, or the regex library's message for a bad pattern.
     return 0;
   }
-  json before = document;
+  json before = json::copy_into(document, arena::heap());
   try {
-    json result = jsonpath::evaluate(expr, document);
+    json result = jsonpath::evaluate(expr, document, arena::heap());
     if (!result.is_array())
       fuzz::broken("a query yields an array", result, document);
     fuzz::expect_whole("a query result is whole", result);

@@ -29,7 +29,7 @@ void check_reads(const json &document, std::string_view pointer) {
 // Runs a write on the document; on failure the document must be unchanged.
 template <class Write>
 bool write_or_keep(json &document, Write write) {
-  json before = document;
+  json before = json::copy_into(document, arena::heap());
   try {
     write();
     fuzz::expect_whole("a written document stays whole", document);
@@ -78,13 +78,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     break;
   case 1:
   case 2:
-    if (write_or_keep(document, [&] { ptr::add(document, pointer, value, create); }))
+    if (write_or_keep(document, [&] { ptr::add(document, pointer, json::copy_into(value, arena::heap()), create); }))
       expect_added(document, pointer, value);
     break;
   case 3:
   case 4:
     if (write_or_keep(document,
-                      [&] { ptr::replace(document, pointer, value, create); }))
+                      [&] { ptr::replace(document, pointer, json::copy_into(value, arena::heap()), create); }))
       fuzz::expect_equal("replace puts the value where the pointer names",
                          ptr::get(document, written_at(pointer)), value);
     break;

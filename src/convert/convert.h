@@ -62,17 +62,17 @@ std::string_view require_utf8_pointer(std::string_view pointer);
 // A JSON string of the text up to its first NUL; never parsed; refused
 // unless it is UTF-8. Made in `memory`, the document it is going into, as
 // are the values below: one made elsewhere would be copied again there.
-json text_to_json(const STRINGDAT &text, arena &memory = arena::heap());
+json text_to_json(const STRINGDAT &text, arena &memory);
 // A JSON double, also for integral values.
 json number_to_json(MYFLT number);
 // One JSON string / double per element of the first dimension.
-json text_array_to_json(const ARRAYDAT &texts, arena &memory = arena::heap());
-json number_array_to_json(const ARRAYDAT &numbers, arena &memory = arena::heap());
+json text_array_to_json(const ARRAYDAT &texts, arena &memory);
+json number_array_to_json(const ARRAYDAT &numbers, arena &memory);
 // A deep copy of the document a handle names.
-json copy_document(Store &store, MYFLT handle, arena &memory = arena::heap());
+json copy_document(Store &store, MYFLT handle, arena &memory);
 // A JSON array of deep copies, made only once every handle resolved.
 json documents_to_json(Store &store, const ARRAYDAT &handles,
-                       arena &memory = arena::heap());
+                       arena &memory);
 // A host string's text, up to its first NUL (empty for a record without
 // text).
 std::string_view host_text(const STRINGDAT &text);

@@ -45,6 +45,18 @@ public:
   // Empties the document without visiting its values and keeps its memory
   // for the next values (a text read again into the same document).
   void reset() noexcept;
+  // Rebuilds the document in place: the old values are dropped as reset()
+  // drops them, and the new root is `build(memory())`, made in the memory
+  // they leave. When build throws, the document is left empty.
+  template <class Build> void rebuild(Build &&build) {
+    reset();
+    try {
+      assign(build(memory()));
+    } catch (...) {
+      reset();
+      throw;
+    }
+  }
 
   void swap(document &other) noexcept {
     std::swap(memory_, other.memory_);

@@ -257,7 +257,7 @@ void create_chain(json &parent, std::string_view missing,
   json *current = &chain;
   std::string_view token = tokens.next();
   while (!tokens.done()) {
-    current = &current->insert_or_assign(token, json::make_object());
+    current = &current->insert_or_assign(token, json::make_object(0, current->memory_or_heap()));
     token = tokens.next();
   }
   current->insert_or_assign(token, std::move(value));

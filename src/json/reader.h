@@ -29,7 +29,7 @@
 
 namespace tovrik {
 
-json parse(std::string_view text, arena &memory = arena::heap());
+json parse(std::string_view text, arena &memory);
 
 // The reader's working memory, kept by a caller that parses text after
 // text (a control-rate opcode), so that a parse takes no heap block for it
@@ -50,8 +50,8 @@ private:
 
 // parse, with the working memory of `workspace`.
 json parse(std::string_view text, arena &memory, parse_workspace &workspace);
-json parse_stream(std::string_view text, arena &memory = arena::heap());
+json parse_stream(std::string_view text, arena &memory);
 // Reads the whole file; a file that cannot be read counts as empty input.
-json parse_file(const std::string &path, arena &memory = arena::heap());
+json parse_file(const std::string &path, arena &memory);
 
 } // namespace tovrik

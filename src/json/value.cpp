@@ -215,14 +215,6 @@ void json::copy_element(json *to, const json &from, copy_work &work, arena &memo
     work.emplace_back(to, &from);
 }
 
-json &json::operator=(const json &other) {
-  if (this != &other) {
-    json copy(other);
-    swap(copy);
-  }
-  return *this;
-}
-
 namespace {
 
 // The containers of a tree being freed, taken out of their places. The

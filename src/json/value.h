@@ -108,11 +108,12 @@ public:
   explicit json(const char *s) : json(std::string_view(s)) {}
   explicit json(const std::string &s) : json(std::string_view(s)) {}
 
-  static json make_array(std::size_t reserve = 0, arena &memory = arena::heap());
-  static json make_object(std::size_t reserve = 0, arena &memory = arena::heap());
+  static json make_array(std::size_t reserve, arena &memory);
+  static json make_object(std::size_t reserve, arena &memory);
 
-  // A copy in the heap.
-  json(const json &other);
+  // A copy in the heap, written out where it is meant: a value going into
+  // a document is made there with copy_into instead.
+  explicit json(const json &other);
   // The one way a value goes into other memory: a deep copy made there.
   static json copy_into(const json &value, arena &memory);
   // The containers of a copy still to be filled. A caller that copies
@@ -129,7 +130,8 @@ public:
     store_words(other.word(0), other.word(1));
     other.store_words(0, 0);
   }
-  json &operator=(const json &other);
+  // No copy assignment: the memory of a copy is always chosen (copy_into).
+  json &operator=(const json &other) = delete;
   json &operator=(json &&other) noexcept {
     if (this != &other) {
       // Take the value first: `other` may live inside this value's tree.
@@ -245,12 +247,12 @@ public:
   // first of equal keys. The members are moved out of [first, last), which
   // may be left reordered.
   static json object_from_unsorted(json_member *first, json_member *last,
-                                   arena &memory = arena::heap());
+                                   arena &memory);
   // The same for members already in strictly ascending key order.
   static json object_from_sorted(json_member *first, json_member *last,
-                                 arena &memory = arena::heap());
+                                 arena &memory);
   // Builds an array by moving the elements out of [first, last).
-  static json array_from(json *first, json *last, arena &memory = arena::heap());
+  static json array_from(json *first, json *last, arena &memory);
 
   // Leaves null without giving back the blocks: for a document whose
   // arena is about to be freed whole.

@@ -17,7 +17,10 @@ namespace tovrik {
 struct NewDocument : Operation<1, 0> {
   static constexpr Types init_types{"i", "", "jsoninit"};
   static constexpr bool on_document = false;
-  void work() { slot = &store->create(json::make_object(), out()[0]); }
+  void work() {
+    slot = &store->create(
+        build_document([](arena &memory) { return json::make_object(0, memory); }), out()[0]);
+  }
 };
 
 // jsonloads: the slot is made before the parse, so a bad text still leaves
@@ -122,10 +125,8 @@ struct ParseText : Operation<2, 2, ParseState> {
     try {
       if (!workspace)
         workspace.emplace();
-      spare.reset(); // the old values are dropped, their chunks kept
-      spare.assign(parse(text, spare.memory(), *workspace));
+      spare.rebuild([&](arena &memory) { return parse(text, memory, *workspace); });
     } catch (const std::exception &e) {
-      spare.reset();
       refuse(e.what());
       return;
     }
@@ -167,7 +168,7 @@ struct MergeDocuments : Operation<0, 3> {
     json copy;
     const json *from = &source;
     if (from == &target) {
-      copy = source;
+      copy = json::copy_into(source, arena::heap());
       from = &copy;
     }
     if (in()[mode_input] == 1)

@@ -91,8 +91,9 @@ struct PathQueryInto : Operation<1, 3, QueryIntoState> {
         path.compiled(host_text(in().str_data(path_input)));
     const json &source = document();
     Store::document(*result); // refuses a result document destroyed since
-    spare.assign(json());
-    spare.assign(jsonpath::evaluate(compiled, source, spare.memory(), path.workspace()));
+    spare.rebuild([&](arena &memory) {
+      return jsonpath::evaluate(compiled, source, memory, path.workspace());
+    });
     result->document.swap(spare);
     out()[0] = static_cast<MYFLT>(result->document.root().size());
   }

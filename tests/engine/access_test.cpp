@@ -42,7 +42,7 @@ TEST(Access, StringToDoubleIgnoresProcessLocale) {
   double dot = as_double(json("2.75"));
   double comma = as_double(json("2,75"));
   double hexadecimal = as_double(json("0x1.8p1"));
-  double parsed = parse("[2.75]")[0].double_value();
+  double parsed = parse("[2.75]", arena::heap())[0].double_value();
   std::setlocale(LC_NUMERIC, before.c_str());
   EXPECT_EQ(dot, 2.75);
   EXPECT_EQ(comma, 2.0);
@@ -51,7 +51,7 @@ TEST(Access, StringToDoubleIgnoresProcessLocale) {
 }
 
 TEST(Access, ErrorKinds) {
-  json a = parse("[1]"), n = parse("5"), o = parse("{}");
+  json a = parse("[1]", arena::heap()), n = parse("5", arena::heap()), o = parse("{}", arena::heap());
   EXPECT_THROW(at_index(a, 1), std::out_of_range);
   EXPECT_THROW(at_index(n, 0), std::domain_error);
   EXPECT_THROW(at_key(a, "k"), not_an_object);
@@ -61,16 +61,16 @@ TEST(Access, ErrorKinds) {
 }
 
 TEST(Access, MergeWithItselfChangesNothing) {
-  json doc = parse("{\"a\":{\"b\":1},\"c\":[2]}");
-  json before = doc;
+  json doc = parse("{\"a\":{\"b\":1},\"c\":[2]}", arena::heap());
+  json before = json::copy_into(doc, tovrik::arena::heap());
   merge(doc, doc);
   merge_or_update(doc, doc);
   EXPECT_EQ(doc, before);
 }
 
 TEST(Access, MergedMembersAreCopies) {
-  json target = parse("{\"a\":1}");
-  json source = parse("{\"b\":[1,2]}");
+  json target = parse("{\"a\":1}", arena::heap());
+  json source = parse("{\"b\":[1,2]}", arena::heap());
   merge(target, source);
   at_key(source, "b").push_back(json(3));
   EXPECT_EQ(at_key(target, "b").size(), 2u);
@@ -98,8 +98,8 @@ TEST(Access, MergeChecksTargetThenSource) {
       {"{}", "null", false, "Bad object cast"},
   };
   for (const auto &c : cases) {
-    json target = parse(c.target), source = parse(c.source);
-    json before = target;
+    json target = parse(c.target, arena::heap()), source = parse(c.source, arena::heap());
+    json before = json::copy_into(target, tovrik::arena::heap());
     std::string error;
     try {
       c.update ? merge_or_update(target, source) : merge(target, source);

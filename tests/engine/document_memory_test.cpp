@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "json/access.h"
@@ -44,7 +45,7 @@ TEST(DocumentMemory, ParsedValuesAreAllInTheDocument) {
   EXPECT_EQ(d.root().memory(), &d.memory());
   EXPECT_TRUE(d.root().all_in(d.memory()));
   EXPECT_GT(d.memory().bytes_held(), 0u);
-  EXPECT_EQ(text_of(d.root()), text_of(tovrik::parse(sample)));
+  EXPECT_EQ(text_of(d.root()), text_of(tovrik::parse(sample, arena::heap())));
 }
 
 // Each way of putting a value into a document, from the heap or from
@@ -61,7 +62,7 @@ TEST(DocumentMemory, EveryWayInCopiesIntoTheDocument) {
        [&](document &d) { d.root().insert_or_assign("k", json::copy_into(from, source.root().memory() ? *source.root().memory() : arena::heap())); }},
       {"push_back into an empty array made in the document",
        [&](document &d) {
-         json &list = d.root().insert_or_assign("new", json::make_array());
+         json &list = d.root().insert_or_assign("new", json::make_array(0, arena::heap()));
          list.push_back(json(std::string(40, 'x')));
          list.push_back(json(from));
        }},
@@ -108,7 +109,7 @@ TEST(DocumentMemory, ACopyOutlivesItsSource) {
     document source = parsed(sample);
     target.root().insert_or_assign("copy", json::copy_into(source.root(), target.memory()));
   }
-  EXPECT_EQ(text_of(*target.root().find("copy")), text_of(tovrik::parse(sample)));
+  EXPECT_EQ(text_of(*target.root().find("copy")), text_of(tovrik::parse(sample, arena::heap())));
 }
 
 // The control-rate changes: texts of changing length replacing a member,
@@ -161,7 +162,7 @@ TEST(DocumentMemory, ClearedDocumentIsEmptyAndReusable) {
   document d = parsed(sample);
   d.clear();
   EXPECT_TRUE(d.root().is_null());
-  d.assign(json::make_object());
+  d.assign(json::make_object(0, arena::heap()));
   d.root().insert_or_assign("a", json(std::string(20, 'z')));
   EXPECT_TRUE(d.root().all_in(d.memory()));
   document moved(std::move(d));
@@ -187,5 +188,31 @@ TEST(DocumentMemory, ResetKeepsTheChunksForTheNextRead) {
       first = d.memory().bytes_held();
   }
   EXPECT_EQ(d.memory().bytes_held(), first);
-  EXPECT_EQ(text_of(d.root()), text_of(tovrik::parse(sample)));
+  EXPECT_EQ(text_of(d.root()), text_of(tovrik::parse(sample, arena::heap())));
 }
+
+// The one way to build a document anew in place: what it held is dropped,
+// its memory kept for the new root; a build that fails leaves it empty.
+TEST(DocumentMemory, RebuildKeepsTheMemoryAndFailsEmpty) {
+  document d;
+  std::size_t first = 0;
+  for (int n = 0; n < 10; ++n) {
+    d.rebuild([](arena &memory) { return tovrik::parse(sample, memory); });
+    EXPECT_TRUE(d.root().all_in(d.memory()));
+    if (n == 0)
+      first = d.memory().bytes_held();
+  }
+  EXPECT_EQ(d.memory().bytes_held(), first);
+  EXPECT_THROW(d.rebuild([](arena &memory) { return tovrik::parse("[1, 2", memory); }),
+               tovrik::ser_error);
+  EXPECT_TRUE(d.root().is_null());
+  d.rebuild([](arena &memory) { return tovrik::parse(sample, memory); });
+  EXPECT_EQ(text_of(d.root()), text_of(tovrik::parse(sample, arena::heap())));
+  EXPECT_EQ(d.memory().bytes_held(), first);
+}
+
+// A copy always names its memory: a value is never copied to the heap by
+// an assignment or a conversion nobody wrote out.
+static_assert(!std::is_copy_assignable_v<json>, "copies name their memory");
+static_assert(!std::is_convertible_v<const json &, json>, "copies are written out");
+static_assert(std::is_constructible_v<json, const json &>, "the heap copy is kept, by name");

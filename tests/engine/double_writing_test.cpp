@@ -37,7 +37,7 @@ void expect_shortest(double d) {
   char *end = std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific).ptr;
   EXPECT_EQ(significant_digits(written), significant_digits(std::string(sci, end)))
       << written << " for " << std::string(sci, end);
-  EXPECT_EQ(tovrik::parse(written).number_value(), d) << written;
+  EXPECT_EQ(tovrik::parse(written, tovrik::arena::heap()).number_value(), d) << written;
 }
 
 } // namespace

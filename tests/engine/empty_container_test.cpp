@@ -9,8 +9,8 @@
 using tovrik::json;
 
 TEST(EmptyContainers, GrowCopyAndFreeIndependently) {
-  json a = json::make_array(), b = json::make_array();
-  json o = json::make_object(), p = json::make_object();
+  json a = json::make_array(0, tovrik::arena::heap()), b = json::make_array(0, tovrik::arena::heap());
+  json o = json::make_object(0, tovrik::arena::heap()), p = json::make_object(0, tovrik::arena::heap());
   json copy_a(a), copy_o(o);
   a.push_back(json(1));
   o.insert_or_assign("k", json(2));
@@ -29,7 +29,7 @@ TEST(EmptyContainers, GrowCopyAndFreeIndependently) {
 }
 
 TEST(EmptyContainers, ParsedEmptiesAreIndependent) {
-  json doc = tovrik::parse(R"({"a":[],"b":[],"c":{},"d":[[],{}]})");
+  json doc = tovrik::parse(R"({"a":[],"b":[],"c":{},"d":[[],{}]})", tovrik::arena::heap());
   json copy(doc);
   doc.find("a")->push_back(json(1));
   doc.find("c")->insert_or_assign("x", json());

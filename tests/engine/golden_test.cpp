@@ -106,7 +106,7 @@ private:
 // to a file and read back through parse_file.
 json parse_row(const json &row, const std::string &input) {
   if (!test::is_stream_row(row))
-    return parse(input);
+    return parse(input, arena::heap());
   std::filesystem::path file = std::filesystem::temp_directory_path() /
                                ("tovrik-golden-stream-" + std::to_string(::getpid()) + ".json");
   {
@@ -117,7 +117,7 @@ json parse_row(const json &row, const std::string &input) {
     std::filesystem::path p;
     ~remove_after() { std::filesystem::remove(p); }
   } cleanup{file};
-  return parse_file(file.string());
+  return parse_file(file.string(), arena::heap());
 }
 
 // The fields shared by parse.jsonl and encode.jsonl, for a parsed value.
@@ -200,7 +200,7 @@ TEST(Golden, CorpusRoundTrips) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const json &row = rows[i];
     std::string where = label("corpus.jsonl", i, row);
-    json doc = parse_file(test::data_path(text_of(row, "file")));
+    json doc = parse_file(test::data_path(text_of(row, "file")), arena::heap());
     std::string compact = to_compact(doc), pretty = to_pretty(doc);
     EXPECT_EQ(compact.size(), row.find("compact_bytes")->number_value()) << where;
     EXPECT_EQ(test::sha256_hex(compact), text_of(row, "compact_sha256")) << where;
@@ -220,8 +220,8 @@ TEST(Golden, MemberRows) {
     std::string result;
     std::string failure = error_of([&] {
       if (op == "merge") {
-        json target = parse(text_of(row, "target"));
-        json source = parse(text_of(row, "source"));
+        json target = parse(text_of(row, "target"), arena::heap());
+        json source = parse(text_of(row, "source"), arena::heap());
         if (row.find("mode")->number_value() == 1)
           merge_or_update(target, source);
         else
@@ -229,7 +229,7 @@ TEST(Golden, MemberRows) {
         result = to_compact(target);
         return;
       }
-      json doc = parse(text_of(row, "doc"));
+      json doc = parse(text_of(row, "doc"), arena::heap());
       if (op == "at_key") {
         result = to_compact(at_key(doc, text_of(row, "key")));
       } else if (op == "at_index") {
@@ -241,7 +241,7 @@ TEST(Golden, MemberRows) {
         std::string key = text_of(row, "key");
         if (!doc.is_object())
           throw not_an_object(key);
-        doc.insert_or_assign(key, parse(text_of(row, "value")));
+        doc.insert_or_assign(key, parse(text_of(row, "value"), arena::heap()));
         result = to_compact(doc);
       } else {
         throw std::runtime_error("unknown op " + op);
@@ -264,7 +264,7 @@ std::string jsonpath_outcome(const json &row, const std::string &path) {
   std::string op = text_of(row, "op");
   std::string result;
   std::string failure = error_of([&] {
-    json doc = parse(text_of(row, "doc"));
+    json doc = parse(text_of(row, "doc"), arena::heap());
     if (op == "query") {
       result = to_compact(jsonpath::json_query(doc, path));
       return;
@@ -272,7 +272,7 @@ std::string jsonpath_outcome(const json &row, const std::string &path) {
     json value = op == "replace_number"
                      ? json(static_cast<double>(
                            static_cast<float>(row.find("value")->number_value())))
-                     : parse(text_of(row, "value"));
+                     : parse(text_of(row, "value"), arena::heap());
     jsonpath::json_replace(doc, path, value);
     result = to_compact(doc);
   });

@@ -26,10 +26,10 @@ std::string repeat(const std::string &part, std::size_t times) {
 
 // [[[...[1]...]]], `depth` arrays deep, built the way writes build it.
 json deep_array(std::size_t depth) {
-  json v = json::make_array();
+  json v = json::make_array(0, arena::heap());
   v.push_back(json(1));
   for (std::size_t i = 1; i < depth; ++i) {
-    json outer = json::make_array(1);
+    json outer = json::make_array(1, arena::heap());
     outer.push_back(std::move(v));
     v = std::move(outer);
   }
@@ -40,7 +40,7 @@ json deep_array(std::size_t depth) {
 json deep_object(std::size_t depth) {
   json v(1);
   for (std::size_t i = 0; i < depth; ++i) {
-    json outer = json::make_object();
+    json outer = json::make_object(0, arena::heap());
     outer.insert_or_assign("a", std::move(v));
     v = std::move(outer);
   }
@@ -50,12 +50,12 @@ json deep_object(std::size_t depth) {
 } // namespace
 
 TEST(Hostile, DocumentsFarDeeperThanTextMayNest) {
-  for (json doc : {deep_array(deep), deep_object(deep)}) {
+  for (const json &doc : {deep_array(deep), deep_object(deep)}) {
     // Compact text grows with the depth; the reader refuses it. Pretty text
     // would take 40 GB of indentation and is refused.
     std::string compact = to_compact(doc);
     EXPECT_GT(compact.size(), 2 * deep);
-    EXPECT_THROW(parse(compact), ser_error);
+    EXPECT_THROW(parse(compact, arena::heap()), ser_error);
     try {
       to_pretty(doc);
       ADD_FAILURE() << "a document 100,000 deep was written pretty";
@@ -63,7 +63,7 @@ TEST(Hostile, DocumentsFarDeeperThanTextMayNest) {
       EXPECT_STREQ(e.what(), "Data item nesting exceeds limit in options");
     }
     EXPECT_EQ(to_pretty(deep_array(4096)).back(), ']');
-    json copy = doc;
+    json copy = json::copy_into(doc, arena::heap());
     EXPECT_TRUE(copy == doc);
 
     // A pointer as long as the document is deep.
@@ -90,7 +90,7 @@ TEST(Hostile, DocumentsFarDeeperThanTextMayNest) {
 }
 
 TEST(Hostile, WorkThatMultipliesIsRefused) {
-  json doc = parse("[0,1,2,3,4,5,6,7,8,9]");
+  json doc = parse("[0,1,2,3,4,5,6,7,8,9]", arena::heap());
   // Each filter reruns the whole document's query for every element: a
   // `$` after a selector selects nothing new, so only filters (and
   // unions inside them) multiply.
@@ -99,7 +99,7 @@ TEST(Hostile, WorkThatMultipliesIsRefused) {
       "$[?($[?($[?($[?($[?($[?($[?($[?(@ > -1)])])])])])])])]",
   };
   for (const char *path : paths) {
-    json copy = doc;
+    json copy = json::copy_into(doc, arena::heap());
     EXPECT_THROW(jsonpath::json_query(doc, path), std::runtime_error) << path;
     EXPECT_THROW(jsonpath::json_replace(copy, path, json(0)), std::runtime_error);
     EXPECT_TRUE(copy == doc) << path;
@@ -108,7 +108,7 @@ TEST(Hostile, WorkThatMultipliesIsRefused) {
 
 TEST(Hostile, MegabyteTexts) {
   const std::size_t mb = 1 << 20;
-  json doc = parse(R"({"a":{"a":[1,2]},"b":"text"})");
+  json doc = parse(R"({"a":{"a":[1,2]},"b":"text"})", arena::heap());
   // Each names nothing, so reading fails; so does adding, except where
   // only the last token is missing from an object.
   struct Case {
@@ -130,7 +130,7 @@ TEST(Hostile, MegabyteTexts) {
     jsonpointer::errc code = jsonpointer::errc::ok;
     EXPECT_EQ(jsonpointer::find(doc, c.pointer, code), nullptr);
     EXPECT_STREQ(jsonpointer::message(code), c.error) << c.pointer.substr(0, 20);
-    json copy = doc;
+    json copy = json::copy_into(doc, arena::heap());
     if (c.add_fails) {
       EXPECT_THROW(jsonpointer::add(copy, c.pointer, json(1)), jsonpointer_error);
       EXPECT_TRUE(copy == doc);
@@ -167,7 +167,7 @@ TEST(Hostile, MegabyteTexts) {
 TEST(Hostile, RegexesThatBacktrackWithoutEnd) {
   const std::string subject = std::string(30, 'a');
   const std::string long_subject = std::string(100000, 'a');
-  json doc = json::make_array();
+  json doc = json::make_array(0, arena::heap());
   doc.push_back(json(subject));
   doc.push_back(json(long_subject + "!"));
   const char *const paths[] = {

@@ -14,7 +14,7 @@ namespace {
 
 std::string query(const std::string &doc, const std::string &path) {
   try {
-    return to_compact(jsonpath::json_query(parse(doc), path));
+    return to_compact(jsonpath::json_query(parse(doc, arena::heap()), path));
   } catch (const std::exception &e) {
     return std::string("error: ") + e.what();
   }
@@ -243,13 +243,13 @@ TEST(JsonPath, LoneEqualsAndDigitNames) {
 }
 
 TEST(JsonPath, ReplaceAssignsEachNodeOnceDeepestFirst) {
-  json doc = parse(R"({"a": {"b": [1, 2]}, "c": 3})");
+  json doc = parse(R"({"a": {"b": [1, 2]}, "c": 3})", arena::heap());
   jsonpath::json_replace(doc, "$..*", json("x"));
   EXPECT_EQ(to_compact(doc), R"({"a":"x","c":"x"})");
-  doc = parse("[1, 2, 3]");
+  doc = parse("[1, 2, 3]", arena::heap());
   jsonpath::json_replace(doc, "$[0,0,-3,1]", json(int64_t(9)));
   EXPECT_EQ(to_compact(doc), "[9,9,3]");
-  doc = parse("[[1, 2], [3]]");
+  doc = parse("[[1, 2], [3]]", arena::heap());
   jsonpath::json_replace(doc, "$[*][?(@ > 1)]^", json(false));
   EXPECT_EQ(to_compact(doc), "[false,false]");
 }
@@ -260,11 +260,11 @@ TEST(JsonPath, ReplaceAssignsEachNodeOnceDeepestFirst) {
 TEST(JsonPath, ReplaceGivesEveryNodeItsOwnCopy) {
   const json values[] = {
       json("a string long enough to live outside the value"),
-      parse(R"([1, [2, 3], {"k": "v"}])"),
-      parse(R"({"k": [1, 2], "m": "another long string of text"})"),
+      parse(R"([1, [2, 3], {"k": "v"}])", arena::heap()),
+      parse(R"({"k": [1, 2], "m": "another long string of text"})", arena::heap()),
   };
   for (const json &value : values) {
-    json doc = parse(R"({"a": [0, 0, 0], "b": {"c": 0}})");
+    json doc = parse(R"({"a": [0, 0, 0], "b": {"c": 0}})", arena::heap());
     jsonpath::json_replace(doc, "$.a[*]", value);
     jsonpath::json_replace(doc, "$.b.c", value);
     json *a = doc.find("a");
@@ -285,9 +285,9 @@ TEST(JsonPath, ReplaceGivesEveryNodeItsOwnCopy) {
 
 TEST(JsonPath, DeepDocumentsAndExpressions) {
   constexpr int depth = 100000;
-  json doc = json::make_array();
+  json doc = json::make_array(0, arena::heap());
   for (int i = 0; i < depth; ++i) {
-    json outer = json::make_array();
+    json outer = json::make_array(0, arena::heap());
     outer.push_back(std::move(doc));
     doc = std::move(outer);
   }
@@ -309,15 +309,15 @@ namespace {
 
 // {"events": [{"n": 60, "t": 0.0, "v": "on"}, ...]}
 json events_document(std::size_t count) {
-  json events = json::make_array(count);
+  json events = json::make_array(count, arena::heap());
   for (std::size_t i = 0; i < count; ++i) {
-    json event = json::make_object();
+    json event = json::make_object(0, arena::heap());
     event.insert_or_assign("t", json(static_cast<double>(i) * 0.25));
     event.insert_or_assign("n", json(int64_t(60 + i % 12)));
     event.insert_or_assign("v", json("on"));
     events.push_back(std::move(event));
   }
-  json doc = json::make_object();
+  json doc = json::make_object(0, arena::heap());
   doc.insert_or_assign("events", std::move(events));
   return doc;
 }
@@ -346,7 +346,7 @@ TEST(JsonPath, WorkLimitScalesWithTheDocument) {
 }
 
 TEST(JsonPath, HostileRegexFailsInsteadOfHanging) {
-  json doc = json::make_array();
+  json doc = json::make_array(0, arena::heap());
   doc.push_back(json(std::string(1 << 20, 'a') + "b"));
   try {
     json r = jsonpath::json_query(doc, "$[?(@ =~ /^(a+)+$/)]");

@@ -16,7 +16,7 @@ using namespace tovrik;
 namespace {
 
 std::string query(const char *doc, const std::string &path) {
-  return to_compact(jsonpath::json_query(parse(doc), path));
+  return to_compact(jsonpath::json_query(parse(doc, arena::heap()), path));
 }
 
 } // namespace
@@ -38,7 +38,7 @@ TEST(KeptDifferences, WhitespaceAfterASliceColonIsSkipped) {
 }
 
 TEST(KeptDifferences, LowPercentEscapesInTheFragmentFormDecode) {
-  json doc = parse("{\"a\\n\":1,\"b\\u0000c\":2,\"d\\u000f\":3}");
+  json doc = parse("{\"a\\n\":1,\"b\\u0000c\":2,\"d\\u000f\":3}", arena::heap());
   EXPECT_EQ(to_compact(jsonpointer::get(doc, "#/a%0A")), "1");
   EXPECT_EQ(to_compact(jsonpointer::get(doc, "#/b%00c")), "2");
   EXPECT_EQ(to_compact(jsonpointer::get(doc, "#/d%0f")), "3");

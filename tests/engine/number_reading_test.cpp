@@ -29,7 +29,7 @@ void expect_nearest(const std::string &literal) {
   auto r = std::from_chars(literal.data(), literal.data() + literal.size(), expected);
   if (r.ec != std::errc())
     expected = std::strtod(literal.c_str(), nullptr);
-  json value = parse(literal);
+  json value = parse(literal, arena::heap());
   ASSERT_TRUE(value.is_double()) << literal;
   EXPECT_EQ(bits_of(value.double_value()), bits_of(expected)) << literal;
 }

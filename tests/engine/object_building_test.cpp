@@ -27,7 +27,7 @@ std::vector<std::string> shuffled_keys(int n) {
 
 // What the object must hold: each key once, with its first position.
 std::string expected_text(const std::vector<std::string> &keys) {
-  json o = json::make_object();
+  json o = json::make_object(0, tovrik::arena::heap());
   for (std::size_t i = 0; i < keys.size(); ++i)
     if (!o.find(keys[i]))
       o.insert_or_assign(keys[i], json(static_cast<int64_t>(i)));
@@ -44,7 +44,7 @@ TEST(ObjectBuilding, FromUnsortedMembersOfAnyCount) {
       members[i].key_value = json(keys[i]);
       members[i].value = json(static_cast<int64_t>(i));
     }
-    json o = json::object_from_unsorted(members.data(), members.data() + members.size());
+    json o = json::object_from_unsorted(members.data(), members.data() + members.size(), tovrik::arena::heap());
     EXPECT_EQ(tovrik::to_compact(o), expected_text(keys)) << n;
   }
 }
@@ -56,7 +56,7 @@ TEST(ObjectBuilding, ReaderKeepsTheFirstOfRepeatedKeys) {
     for (std::size_t i = 0; i < keys.size(); ++i)
       text += (i ? ",\"" : "\"") + keys[i] + "\":" + std::to_string(i);
     text += "}";
-    EXPECT_EQ(tovrik::to_compact(tovrik::parse(text)), expected_text(keys)) << n;
+    EXPECT_EQ(tovrik::to_compact(tovrik::parse(text, tovrik::arena::heap())), expected_text(keys)) << n;
   }
 }
 

@@ -37,19 +37,19 @@ std::string expected_outcome(const json &row) {
 
 std::string actual_outcome(const json &row, const std::string &pointer) {
   std::string op = field(row, "op");
-  json doc = tovrik::parse(field(row, "doc"));
+  json doc = tovrik::parse(field(row, "doc"), tovrik::arena::heap());
   try {
     if (op == "get")
       return "result: " + tovrik::to_compact(jsonpointer::get(doc, pointer));
     if (op == "has")
       return std::string("result: ") +
              (jsonpointer::contains(doc, pointer) ? "true" : "false");
-    json before = doc;
+    json before = json::copy_into(doc, tovrik::arena::heap());
     try {
       if (op == "add")
-        jsonpointer::add(doc, pointer, tovrik::parse(field(row, "value")), true);
+        jsonpointer::add(doc, pointer, tovrik::parse(field(row, "value"), tovrik::arena::heap()), true);
       else if (op == "replace")
-        jsonpointer::replace(doc, pointer, tovrik::parse(field(row, "value")), true);
+        jsonpointer::replace(doc, pointer, tovrik::parse(field(row, "value"), tovrik::arena::heap()), true);
       else if (op == "remove")
         jsonpointer::remove(doc, pointer);
       else
@@ -75,7 +75,7 @@ void run_rows(const std::string &file) {
     if (line.empty())
       continue;
     ++rows;
-    json row = tovrik::parse(line);
+    json row = tovrik::parse(line, tovrik::arena::heap());
     std::string pointer = field(row, "pointer");
     std::string expected = expected_outcome(row), actual = actual_outcome(row, pointer);
     // A documented difference: the engine answers as for the pointer

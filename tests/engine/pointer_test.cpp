@@ -18,16 +18,16 @@ namespace jsonpointer = tovrik::jsonpointer;
 namespace {
 
 json array(std::initializer_list<json> items) {
-  json a = json::make_array();
+  json a = json::make_array(0, tovrik::arena::heap());
   for (const json &v : items)
-    a.push_back(v);
+    a.push_back(json::copy_into(v, tovrik::arena::heap()));
   return a;
 }
 
 json object(std::initializer_list<std::pair<const char *, json>> members) {
-  json o = json::make_object();
+  json o = json::make_object(0, tovrik::arena::heap());
   for (const auto &m : members)
-    o.insert_or_assign(m.first, m.second);
+    o.insert_or_assign(m.first, json::copy_into(m.second, tovrik::arena::heap()));
   return o;
 }
 
@@ -137,7 +137,7 @@ TEST(JsonPointer, FinalTildeNamesTheEmptyKey) {
     else
       EXPECT_EQ(jsonpointer::get(doc, c.pointer), c.expected);
   }
-  json changed = doc;
+  json changed = json::copy_into(doc, tovrik::arena::heap());
   jsonpointer::add(changed, "/a/~", num(9));
   EXPECT_EQ(jsonpointer::get(changed, "/a/"), object({{"", num(9)}, {"b", num(2)}}));
   jsonpointer::replace(changed, "/l/0/~", num(8));
@@ -183,33 +183,33 @@ TEST(JsonPointer, Writes) {
       {add, "/a/3", object({{"a", array({num(1), num(2)})}}), {}, "Index exceeds array size"},
       {add, "/a/01", object({{"a", array({num(1), num(2)})}}), {}, "Invalid array index"},
       {add, "/b", object({{"b", num(1)}}), object({{"b", num(9)}}), ""},
-      {add, "/x/y/z", json::make_object(),
+      {add, "/x/y/z", json::make_object(0, tovrik::arena::heap()),
        object({{"x", object({{"y", object({{"z", num(9)}})}})}}), ""},
-      {add, "", json::make_object(), object({{"", num(9)}}), ""},
+      {add, "", json::make_object(0, tovrik::arena::heap()), object({{"", num(9)}}), ""},
       {add, "", array({}), {}, "Invalid array index"},
       {add, "", json(5), {}, "Expected object or array"},
       {add, "/a/0/q", object({{"a", array({num(1)})}}), {}, "Expected object or array"},
       {add, "/a/0/q/r", object({{"a", array({num(1)})}}), {}, "Expected object or array"},
-      {add, "/x/m~2", json::make_object(), {}, "Expected '0' or '1' after escape character '~'"},
+      {add, "/x/m~2", json::make_object(0, tovrik::arena::heap()), {}, "Expected '0' or '1' after escape character '~'"},
       {replace, "/a/0", object({{"a", array({num(1), num(2)})}}),
        object({{"a", array({num(9), num(2)})}}), ""},
       {replace, "/a/2", object({{"a", array({num(1), num(2)})}}), {}, "Index exceeds array size"},
       {replace, "/a/-", object({{"a", array({num(1), num(2)})}}), {}, "Index exceeds array size"},
-      {replace, "/c", json::make_object(), object({{"c", num(9)}}), ""},
-      {replace, "/x/y/z", json::make_object(),
+      {replace, "/c", json::make_object(0, tovrik::arena::heap()), object({{"c", num(9)}}), ""},
+      {replace, "/x/y/z", json::make_object(0, tovrik::arena::heap()),
        object({{"x", object({{"y", object({{"z", num(9)}})}})}}), ""},
       {replace, "/0", array({}), {}, "Index exceeds array size"},
       {remove, "/a/0", object({{"a", array({num(1), num(2)})}}),
        object({{"a", array({num(2)})}}), ""},
       {remove, "/a/-", object({{"a", array({num(1), num(2)})}}), {}, "Index exceeds array size"},
-      {remove, "/c", json::make_object(), {}, "Key not found"},
-      {remove, "/x/y/z", json::make_object(), {}, "Key not found"},
-      {remove, "", object({{"", num(1)}}), json::make_object(), ""},
+      {remove, "/c", json::make_object(0, tovrik::arena::heap()), {}, "Key not found"},
+      {remove, "/x/y/z", json::make_object(0, tovrik::arena::heap()), {}, "Key not found"},
+      {remove, "", object({{"", num(1)}}), json::make_object(0, tovrik::arena::heap()), ""},
       {remove, "/", array({num(1)}), {}, "Invalid array index"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::to_string(c.op) + " " + c.pointer);
-    json doc = c.before;
+    json doc = json::copy_into(c.before, tovrik::arena::heap());
     std::string error = error_of([&] {
       if (c.op == add)
         jsonpointer::add(doc, c.pointer, num(9), true);
@@ -225,10 +225,10 @@ TEST(JsonPointer, Writes) {
 }
 
 TEST(JsonPointer, WithoutCreationMissingMembersAreErrors) {
-  json doc = json::make_object();
+  json doc = json::make_object(0, tovrik::arena::heap());
   EXPECT_EQ(error_of([&] { jsonpointer::add(doc, "/x/y", num(1)); }), "Key not found");
   EXPECT_EQ(error_of([&] { jsonpointer::replace(doc, "/x", num(1)); }), "Key not found");
-  EXPECT_EQ(doc, json::make_object());
+  EXPECT_EQ(doc, json::make_object(0, tovrik::arena::heap()));
   jsonpointer::add(doc, "/x", num(1));
   EXPECT_EQ(doc, object({{"x", num(1)}}));
 }
@@ -238,7 +238,7 @@ TEST(JsonPointer, CreationGoesThroughExistingMembersThenCreates) {
   jsonpointer::add(doc, "/x/y/z", num(9), true);
   EXPECT_EQ(doc, object({{"x", object({{"k", num(1)}, {"y", object({{"z", num(9)}})}})}}));
   // A failure below a member that exists creates nothing on the way.
-  json before = doc;
+  json before = json::copy_into(doc, tovrik::arena::heap());
   EXPECT_EQ(error_of([&] { jsonpointer::add(doc, "/x/k/z", num(9), true); }),
             "Expected object or array");
   EXPECT_EQ(doc, before);

@@ -14,7 +14,7 @@ namespace {
 
 std::string outcome(std::string_view text) {
   try {
-    return to_compact(parse(text));
+    return to_compact(parse(text, arena::heap()));
   } catch (const ser_error &e) {
     return e.what();
   }
@@ -181,7 +181,7 @@ TEST(Reader, NestingLimitCountsArraysAndObjects) {
       text += i % 2 ? "}" : "]";
     return text;
   };
-  EXPECT_NO_THROW(parse(nested(1024)));
+  EXPECT_NO_THROW(parse(nested(1024), arena::heap()));
   EXPECT_EQ(outcome(nested(1025)),
             "Data item nesting exceeds limit in options at line 1 and column 3074");
   EXPECT_EQ(outcome(std::string(1000000, '[')),
@@ -189,21 +189,21 @@ TEST(Reader, NestingLimitCountsArraysAndObjects) {
 }
 
 TEST(Reader, NumberKinds) {
-  EXPECT_TRUE(parse("0").is_uint64());
-  EXPECT_TRUE(parse("-0").is_int64());
-  EXPECT_TRUE(parse("18446744073709551615").is_uint64());
-  EXPECT_TRUE(parse("-9223372036854775808").is_int64());
-  json big = parse("-9223372036854775809");
+  EXPECT_TRUE(parse("0", arena::heap()).is_uint64());
+  EXPECT_TRUE(parse("-0", arena::heap()).is_int64());
+  EXPECT_TRUE(parse("18446744073709551615", arena::heap()).is_uint64());
+  EXPECT_TRUE(parse("-9223372036854775808", arena::heap()).is_int64());
+  json big = parse("-9223372036854775809", arena::heap());
   EXPECT_TRUE(big.is_string());
   EXPECT_EQ(big.tag(), semantic_tag::bigint);
-  EXPECT_EQ(parse("0.1").double_value(), 0.1);
-  EXPECT_EQ(parse("2.2250738585072011e-308").double_value(), 2.2250738585072011e-308);
-  EXPECT_EQ(parse("4.9406564584124654e-324").double_value(), 4.9406564584124654e-324);
-  EXPECT_EQ(parse("123456789012345678901234567890e-10").double_value(), 12345678901234567890.0);
-  EXPECT_EQ(parse("-1e-400").double_value(), 0.0);
+  EXPECT_EQ(parse("0.1", arena::heap()).double_value(), 0.1);
+  EXPECT_EQ(parse("2.2250738585072011e-308", arena::heap()).double_value(), 2.2250738585072011e-308);
+  EXPECT_EQ(parse("4.9406564584124654e-324", arena::heap()).double_value(), 4.9406564584124654e-324);
+  EXPECT_EQ(parse("123456789012345678901234567890e-10", arena::heap()).double_value(), 12345678901234567890.0);
+  EXPECT_EQ(parse("-1e-400", arena::heap()).double_value(), 0.0);
   // Long runs of zeros: the count of significant digits stays inside the
   // number (a second point after them once read past its end).
-  EXPECT_EQ(parse("0.00000000000000000000000000001").double_value(), 1e-29);
+  EXPECT_EQ(parse("0.00000000000000000000000000001", arena::heap()).double_value(), 1e-29);
   EXPECT_EQ(outcome("[-0." + std::string(40, '0') + "." + std::string(40, '0') + "1]"),
             "Invalid number at line 1 and column 45");
 }
@@ -212,7 +212,7 @@ TEST(Reader, StreamAndFileFormsSayStream) {
   const char *stream_message = "Failed to parse json stream: Source error";
   EXPECT_EQ(std::string(stream_message), [&] {
     try {
-      parse_stream(" \n");
+      parse_stream(" \n", arena::heap());
     } catch (const ser_error &e) {
       return std::string(e.what());
     }
@@ -220,7 +220,7 @@ TEST(Reader, StreamAndFileFormsSayStream) {
   }());
   for (const char *path : {"/nonexistent/file.json", "/tmp"}) {
     try {
-      parse_file(path);
+      parse_file(path, arena::heap());
       ADD_FAILURE() << path;
     } catch (const ser_error &e) {
       EXPECT_STREQ(e.what(), stream_message) << path;
@@ -231,6 +231,6 @@ TEST(Reader, StreamAndFileFormsSayStream) {
   ASSERT_TRUE(f);
   std::fputs("\xEF\xBB\xBF{\"b\":[1,2],\"a\":null}", f);
   std::fclose(f);
-  EXPECT_EQ(to_compact(parse_file(path)), "{\"a\":null,\"b\":[1,2]}");
+  EXPECT_EQ(to_compact(parse_file(path, arena::heap())), "{\"a\":null,\"b\":[1,2]}");
   std::remove(path.c_str());
 }

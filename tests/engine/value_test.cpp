@@ -26,7 +26,7 @@ TEST(Value, StringsInlineAndOnTheHeap) {
 }
 
 TEST(Value, ObjectKeepsKeysSortedAndUnique) {
-  json o = json::make_object();
+  json o = json::make_object(0, tovrik::arena::heap());
   for (const char *k : {"b", "B", "a", "\xc3\xa9", "ab", "a"})
     o.insert_or_assign(k, json(1.0));
   std::string order;
@@ -47,21 +47,21 @@ TEST(Value, UnsortedMembersKeepTheFirstOfRepeatedKeys) {
     members[i].key_value = json(keys[i]);
     members[i].value = json(static_cast<int64_t>(i));
   }
-  json o = json::object_from_unsorted(members, members + 4);
+  json o = json::object_from_unsorted(members, members + 4, tovrik::arena::heap());
   ASSERT_EQ(o.size(), 3u);
   EXPECT_EQ(o.find("b")->int64_value(), 0);
   EXPECT_EQ(o.find("a")->int64_value(), 1);
 }
 
 TEST(Value, CopiesAreDeepAndIndependent) {
-  json a = json::make_array();
-  a.push_back(json::make_object()).insert_or_assign("k", json("a long string value here"));
+  json a = json::make_array(0, tovrik::arena::heap());
+  a.push_back(json::make_object(0, tovrik::arena::heap())).insert_or_assign("k", json("a long string value here"));
   json b(a);
   b[0].insert_or_assign("k", json(2.0));
   EXPECT_EQ(a[0].find("k")->string_view(), "a long string value here");
   EXPECT_TRUE(b[0].find("k")->is_double());
   EXPECT_NE(a, b);
-  b = a;
+  b = json::copy_into(a, tovrik::arena::heap());
   EXPECT_EQ(a, b);
 }
 
@@ -72,17 +72,17 @@ TEST(Value, NumbersCompareByValue) {
 }
 
 TEST(Value, DeepNestingIsCopiedAndFreedWithoutRecursion) {
-  json root = json::make_array();
+  json root = json::make_array(0, tovrik::arena::heap());
   json *at = &root;
   for (int i = 0; i < 200000; ++i)
-    at = &at->push_back(json::make_array());
+    at = &at->push_back(json::make_array(0, tovrik::arena::heap()));
   json copy(root);
   EXPECT_EQ(copy.size(), 1u);
 }
 
 TEST(Value, MovingAnElementOutOfItsOwnContainer) {
-  json a = json::make_array();
-  a.push_back(json::make_array()).push_back(json("inner value longer than 14"));
+  json a = json::make_array(0, tovrik::arena::heap());
+  a.push_back(json::make_array(0, tovrik::arena::heap())).push_back(json("inner value longer than 14"));
   a = std::move(a[0]);
   ASSERT_TRUE(a.is_array());
   EXPECT_EQ(a[0].string_view(), "inner value longer than 14");

@@ -29,7 +29,7 @@ TEST(Workspace, ParseGivesWhatParseGives) {
     for (const char *text : texts) {
       doc.assign(json());
       doc.assign(parse(text, doc.memory(), workspace));
-      EXPECT_EQ(to_compact(doc.root()), to_compact(parse(text))) << text;
+      EXPECT_EQ(to_compact(doc.root()), to_compact(parse(text, arena::heap()))) << text;
     }
 }
 
@@ -48,14 +48,14 @@ TEST(Workspace, ParseAfterAFailure) {
 }
 
 TEST(Workspace, QueryGivesWhatQueryGives) {
-  const json source = parse(R"({"a": [1, {"b": 2}, [3, {"b": 4}]], "c": {"b": 5}})");
+  const json source = parse(R"({"a": [1, {"b": 2}, [3, {"b": 4}]], "c": {"b": 5}})", arena::heap());
   jsonpath::workspace space;
   for (const char *path : {"$..b", "$.a[*]", "$.a[?(@.b > 1)]", "$['a','c']..b",
                            "$.a[0:2]", "$..*", "$.a.length", "$..b^"}) {
     const auto expr = jsonpath::make_expression(path);
     for (int round = 0; round < 2; ++round)
       EXPECT_EQ(to_compact(jsonpath::evaluate(expr, source, arena::heap(), space)),
-                to_compact(jsonpath::evaluate(expr, source)))
+                to_compact(jsonpath::evaluate(expr, source, arena::heap())))
           << path;
   }
 }
@@ -65,7 +65,7 @@ TEST(Workspace, WarmRunsTakeNoHeapBlock) {
     GTEST_SKIP() << "allocation counting is unavailable in this build";
   parse_workspace workspace;
   document doc;
-  const json source = parse(texts[0]);
+  const json source = parse(texts[0], arena::heap());
   // Results that hold no nested container: copying one that does takes a
   // work list of its own.
   const auto expr = jsonpath::make_expression("$..b[?(@.c || @ > 1)]");
@@ -116,7 +116,7 @@ TEST(Workspace, ReplaceGivesWhatReplaceGives) {
   jsonpath::workspace space;
   for (const ReplaceCase &c : replace_cases()) {
     const auto expr = jsonpath::make_expression(c.path);
-    json expected = parse(replace_source);
+    json expected = parse(replace_source, arena::heap());
     jsonpath::replace(expr, expected, c.value);
     document doc;
     for (int round = 0; round < 2; ++round) {

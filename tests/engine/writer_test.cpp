@@ -96,7 +96,7 @@ TEST(Writer, Escapes) {
   EXPECT_EQ(to_compact(json(std::string("a\"b\\c/\b\f\n\r\t\x01\x1f\x7f\xc3\xa9", 16))),
             "\"a\\\"b\\\\c/\\b\\f\\n\\r\\t\\u0001\\u001F\\u007F\xc3\xa9\"");
   EXPECT_EQ(to_compact(json(std::string("\0", 1))), "\"\\u0000\"");
-  json o = json::make_object();
+  json o = json::make_object(0, arena::heap());
   o.insert_or_assign("k\n", json(1));
   EXPECT_EQ(to_pretty(o), "{\n    \"k\\n\": 1\n}");
 }
@@ -109,10 +109,10 @@ TEST(Writer, BigIntegerStringsAreQuoted) {
 namespace {
 
 json nested_arrays(std::size_t depth) {
-  json root = json::make_array();
+  json root = json::make_array(0, arena::heap());
   json *inner = &root;
   for (std::size_t i = 1; i < depth; ++i)
-    inner = &inner->push_back(json::make_array());
+    inner = &inner->push_back(json::make_array(0, arena::heap()));
   return root;
 }
 

@@ -18,9 +18,9 @@ using tovrik::test::fresh_array;
 namespace {
 
 json array_of(std::initializer_list<json> elements) {
-  json a = json::make_array();
+  json a = json::make_array(0, tovrik::arena::heap());
   for (const auto &e : elements)
-    a.push_back(e);
+    a.push_back(json::copy_into(e, tovrik::arena::heap()));
   return a;
 }
 
@@ -109,7 +109,7 @@ TEST_F(Conversions, TextMembersKeepBlocksThatHoldTheNewText) {
 TEST_F(Conversions, OutputArrayKeepsAndOnlyGrowsItsBlock) {
   auto out = fresh_array<MYFLT>();
   auto fill = [&](int n) {
-    json a = json::make_array();
+    json a = json::make_array(0, tovrik::arena::heap());
     for (int i = 0; i < n; ++i)
       a.push_back(json(static_cast<double>(10 + i)));
     tovrik::json_to_number_array(cs, a, out);
@@ -162,7 +162,7 @@ TEST_F(Conversions, NumberMembersReadLikeAtof) {
 }
 
 TEST_F(Conversions, NonArraysLeaveTheOutputUntouched) {
-  for (const json &value : {json::make_object(), json("text"), json(3)}) {
+  for (const json &value : {json::make_object(0, tovrik::arena::heap()), json("text"), json(3)}) {
     auto texts = fresh_array<STRINGDAT>();
     auto numbers = fresh_array<MYFLT>();
     EXPECT_THROW(tovrik::json_to_text_array(store, value, texts),
@@ -181,17 +181,17 @@ TEST_F(Conversions, NonArraysLeaveTheOutputUntouched) {
 TEST_F(Conversions, HostValuesToJson) {
   char text[] = "ab\0cd";
   STRINGDAT s{text, 6};
-  EXPECT_EQ(tovrik::text_to_json(s), json("ab"));
+  EXPECT_EQ(tovrik::text_to_json(s, tovrik::arena::heap()), json("ab"));
   EXPECT_EQ(tovrik::member_key(s), "ab");
   EXPECT_TRUE(tovrik::number_to_json(3).is_double());
   STRINGDAT empty{nullptr, 0};
-  EXPECT_EQ(tovrik::text_to_json(empty), json(""));
+  EXPECT_EQ(tovrik::text_to_json(empty, tovrik::arena::heap()), json(""));
 
   // Two dimensions, 2 by 3: the first two entries in storage order.
   MYFLT numbers[6] = {1, 2, 3, 4, 5, 6};
   int sizes[2] = {2, 3};
   ARRAYDAT a{2, sizes, sizeof(MYFLT), nullptr, numbers, sizeof numbers};
-  EXPECT_EQ(tovrik::number_array_to_json(a), array_of({json(1.0), json(2.0)}));
+  EXPECT_EQ(tovrik::number_array_to_json(a, tovrik::arena::heap()), array_of({json(1.0), json(2.0)}));
   ARRAYDAT keys{1, sizes, sizeof(STRINGDAT), nullptr, nullptr, 0};
   EXPECT_THROW(tovrik::pair_count(keys, a), std::runtime_error); // 0 vs 2
 }

@@ -92,7 +92,7 @@ protected:
       const std::string where = test::label(file, i, rows[i]);
       json doc;
       try {
-        doc = parse(test::row_input(rows[i]));
+        doc = parse(test::row_input(rows[i]), arena::heap());
       } catch (const std::exception &e) {
         ADD_FAILURE() << where << ": " << e.what();
         continue;

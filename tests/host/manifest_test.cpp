@@ -19,7 +19,7 @@ namespace {
 
 const std::string source_dir = TOVRIK_SOURCE_DIR;
 
-json manifest() { return tovrik::parse_file(source_dir + "/risset.json"); }
+json manifest() { return tovrik::parse_file(source_dir + "/risset.json", tovrik::arena::heap()); }
 
 std::string text_member(const json &object, const char *key) {
   const json *member = object.find(key);

@@ -31,7 +31,7 @@ const char *const tiny_compact =
 
 // The same text outside the host, as the reference for what the host gives.
 TEST(Subnormal, EngineKeepsThemOutsideTheHost) {
-  EXPECT_EQ(tovrik::to_compact(tovrik::parse(tiny_text)), tiny_compact);
+  EXPECT_EQ(tovrik::to_compact(tovrik::parse(tiny_text, tovrik::arena::heap())), tiny_compact);
 }
 
 TEST(Subnormal, EveryTextOutputKeepsThem) {

@@ -47,7 +47,7 @@ std::vector<json> read_rows(const std::string &name) {
     if (end == std::string::npos)
       end = text.size();
     if (end > start)
-      rows.push_back(parse(std::string_view(text).substr(start, end - start)));
+      rows.push_back(parse(std::string_view(text).substr(start, end - start), arena::heap()));
     start = end + 1;
   }
   return rows;

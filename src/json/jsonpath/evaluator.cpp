@@ -156,7 +156,7 @@ public:
   // A copy of the value, charged one unit per value in it. The charge
   // comes after the copy: one copy is never larger than the document, so
   // a refused evaluation holds at most that much more.
-  json copy(const json &v, arena &memory = arena::heap()) {
+  json copy(const json &v, arena &memory) {
     std::size_t count = 0;
     json result = json::copy_into(v, memory, state_.copying, count);
     charge(count);
@@ -213,7 +213,7 @@ private:
     return static_cast<int32_t>(paths_.size() - 1);
   }
   const json *computed(const json &v) {
-    state_.temps.push_back(copy(v));
+    state_.temps.push_back(copy(v, arena::heap()));
     return &state_.temps.back();
   }
 
@@ -482,9 +482,9 @@ private:
         item_list items(state_);
         items->assign(1, it);
         select(s, *items);
-        json all = json::make_array(items->size());
+        json all = json::make_array(items->size(), arena::heap());
         for (const item &i : *items)
-          all.push_back(copy(*i.value));
+          all.push_back(copy(*i.value, arena::heap()));
         return owned(std::move(all));
       }
       item next;

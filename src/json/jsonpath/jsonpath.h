@@ -42,7 +42,7 @@ expression make_expression(std::string_view text);
 // Every value the expression reaches, copied into `memory`, in evaluation
 // order, duplicates kept. Empty array when nothing is selected.
 json evaluate(const expression &expr, const json &document,
-              arena &memory = arena::heap());
+              arena &memory);
 
 // The working memory of evaluations, kept by a caller that runs queries
 // period after period (a control-rate opcode), so that a run takes no heap
@@ -75,7 +75,7 @@ void replace(const expression &expr, json &document, json new_value,
              workspace &space);
 
 inline json json_query(const json &document, std::string_view path) {
-  return evaluate(make_expression(path), document);
+  return evaluate(make_expression(path), document, arena::heap());
 }
 inline void json_replace(json &document, std::string_view path,
                          const json &new_value) {

@@ -744,7 +744,7 @@ private:
   // reported at the current position.
   json parse_json(std::string_view text) {
     try {
-      return tovrik::parse(text);
+      return tovrik::parse(text, arena::heap());
     } catch (const ser_error &e) {
       fail(reader_message(e));
     }

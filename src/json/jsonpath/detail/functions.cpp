@@ -97,7 +97,7 @@ std::optional<json> extreme(const json &array, bool want_max) {
     if (want_max ? less(*best, *it) : less(*it, *best))
       best = it;
   }
-  return *best;
+  return json::copy_into(*best, arena::heap());
 }
 
 json tokenize(const json &text, const json &pattern) {
@@ -105,7 +105,7 @@ json tokenize(const json &text, const json &pattern) {
     return json();
   regex re(pattern.string_view(), false);
   std::string_view s = text.string_view();
-  json pieces = json::make_array();
+  json pieces = json::make_array(0, arena::heap());
   std::size_t last = 0, from = 0, begin = 0, end = 0;
   while (from <= s.size() && re.find(s, from, begin, end)) {
     if (begin == end) { // an empty match separates nothing
@@ -224,7 +224,7 @@ std::optional<json> call_function(function_id id, const json *const *args) {
     if (x.is_double())
       return json(std::fabs(x.double_value()));
     if (x.is_number())
-      return x;
+      return json::copy_into(x, arena::heap());
     return std::nullopt;
   case function_id::ceil:
   case function_id::floor:
@@ -266,9 +266,9 @@ std::optional<json> call_function(function_id id, const json *const *args) {
   case function_id::keys: {
     if (!x.is_object())
       return std::nullopt;
-    json keys = json::make_array(x.size());
+    json keys = json::make_array(x.size(), arena::heap());
     for (const json_member *m = x.object_begin(); m != x.object_end(); ++m)
-      keys.push_back(m->key_value);
+      keys.push_back(json::copy_into(m->key_value, arena::heap()));
     return keys;
   }
   case function_id::contains: {
@@ -297,7 +297,7 @@ std::optional<json> call_function(function_id id, const json *const *args) {
   }
   case function_id::to_number:
     if (x.is_number())
-      return x;
+      return json::copy_into(x, arena::heap());
     if (x.is_string())
       return text_to_number(x.string_view());
     return std::nullopt;
