@@ -1,6 +1,7 @@
 #include "json/value.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
@@ -367,6 +368,7 @@ json &json::push_back(json value) {
 }
 
 json &json::insert_at(std::size_t pos, json value) {
+  TOVRIK_ASSERT(is_array() && pos <= size());
   value = moved_into(std::move(value), owner());
   detail::array_rep *rep = payload_.arr;
   if (rep->size == rep->capacity) {
@@ -382,6 +384,7 @@ json &json::insert_at(std::size_t pos, json value) {
 }
 
 void json::erase_at(std::size_t pos) {
+  TOVRIK_ASSERT(is_array() && pos < size());
   detail::array_rep *rep = payload_.arr;
   json *items = rep->items();
   json removed(std::move(items[pos]));
@@ -390,12 +393,28 @@ void json::erase_at(std::size_t pos) {
   --rep->size;
 }
 
+namespace detail {
+#ifndef NDEBUG
+// True when `child` is the value of one of the object's members.
+bool is_member_value(const json &object, const json &child) noexcept {
+  const char *at = reinterpret_cast<const char *>(&child);
+  const char *first = reinterpret_cast<const char *>(object.object_begin());
+  const char *last = reinterpret_cast<const char *>(object.object_end());
+  return at >= first && at < last &&
+         std::size_t(at - first) % sizeof(json_member) == offsetof(json_member, value);
+}
+#endif
+} // namespace detail
+
 json &json::replace_child(json &child, json value) {
+  TOVRIK_ASSERT((is_array() && &child >= array_begin() && &child < array_end()) ||
+                (is_object() && detail::is_member_value(*this, child)));
   child = moved_into(std::move(value), owner());
   return child;
 }
 
 json &json::insert_or_assign(std::string_view key, json value) {
+  TOVRIK_ASSERT(is_object());
   value = moved_into(std::move(value), owner());
   json_member *first = object_begin(), *last = object_end();
   json_member *it = locate(key);
@@ -420,6 +439,7 @@ json &json::insert_or_assign(std::string_view key, json value) {
 }
 
 bool json::erase(std::string_view key) noexcept {
+  TOVRIK_ASSERT(is_object());
   json_member *first = object_begin(), *last = object_end();
   json_member *it = locate(key);
   if (it == last || it->key() != key)
@@ -438,6 +458,9 @@ bool json::erase(std::string_view key) noexcept {
 
 json json::object_from_sorted(json_member *first, json_member *last,
                               arena &memory) {
+  TOVRIK_ASSERT(std::adjacent_find(first, last, [](const json_member &a, const json_member &b) {
+                  return compare_keys(a.key(), b.key()) >= 0;
+                }) == last);
   json o = make_object(static_cast<std::size_t>(last - first), memory);
   detail::take_items(o.payload_.obj, first, last);
   return o;

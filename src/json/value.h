@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "json/arena.h"
+#include "json/detail/checks.h"
 
 namespace tovrik {
 
@@ -188,10 +189,22 @@ public:
   bool is_object() const noexcept { return kind() == json_kind::object_value; }
 
   // Scalars; the caller has checked the kind.
-  bool bool_value() const noexcept { return payload_.b; }
-  int64_t int64_value() const noexcept { return payload_.i; }
-  uint64_t uint64_value() const noexcept { return payload_.u; }
-  double double_value() const noexcept { return payload_.d; }
+  bool bool_value() const noexcept {
+    TOVRIK_ASSERT(is_bool());
+    return payload_.b;
+  }
+  int64_t int64_value() const noexcept {
+    TOVRIK_ASSERT(is_int64());
+    return payload_.i;
+  }
+  uint64_t uint64_value() const noexcept {
+    TOVRIK_ASSERT(is_uint64());
+    return payload_.u;
+  }
+  double double_value() const noexcept {
+    TOVRIK_ASSERT(is_double());
+    return payload_.d;
+  }
   // A number of any kind as a double (nearest value for integers).
   double number_value() const noexcept;
   // The bytes of a string; empty for other kinds.
@@ -211,8 +224,12 @@ public:
   json *array_end() noexcept { return array_begin() + size(); }
   const json *array_begin() const noexcept;
   const json *array_end() const noexcept { return array_begin() + size(); }
-  json &operator[](std::size_t i) noexcept { return array_begin()[i]; }
+  json &operator[](std::size_t i) noexcept {
+    TOVRIK_ASSERT(i < size());
+    return array_begin()[i];
+  }
   const json &operator[](std::size_t i) const noexcept {
+    TOVRIK_ASSERT(i < size());
     return array_begin()[i];
   }
   void reserve(std::size_t n);
@@ -416,6 +433,7 @@ inline std::string_view json::string_view() const noexcept {
 }
 
 inline uint64_t json::string_prefix() const noexcept {
+  TOVRIK_ASSERT(is_string());
   uint64_t x;
   if (kind() == json_kind::short_string)
     std::memcpy(&x, this, 8);
@@ -432,14 +450,20 @@ inline std::size_t json::size() const noexcept {
   return 0;
 }
 
-inline json *json::array_begin() noexcept { return payload_.arr->items(); }
+inline json *json::array_begin() noexcept {
+  TOVRIK_ASSERT(is_array());
+  return payload_.arr->items();
+}
 inline const json *json::array_begin() const noexcept {
+  TOVRIK_ASSERT(is_array());
   return payload_.arr->items();
 }
 inline json_member *json::object_begin() noexcept {
+  TOVRIK_ASSERT(is_object());
   return payload_.obj->items();
 }
 inline const json_member *json::object_begin() const noexcept {
+  TOVRIK_ASSERT(is_object());
   return payload_.obj->items();
 }
 inline json_member *json::object_end() noexcept {
