@@ -108,6 +108,9 @@ struct PeriodCase {
 constexpr const char *twitter = R"(gitwitter jsonload "@CORPUS@twitter.json")";
 
 const PeriodCase period_cases[] = {
+    // The floor: the host's own read of a short text from a channel.
+    {"chnget.S/short text", R"(chnset "a short text", "name")",
+     R"(Svalue chnget "name")"},
     {"jsonptrval.k/twitter/statuses/0/user/id", twitter,
      R"(kvalue jsonptrval gitwitter, "/statuses/0/user/id")"},
     {"jsongetvalk.kS/twitter/search_metadata/count",
@@ -188,6 +191,13 @@ endif)"},
     {"jsonptrrpljsonk/write.json/a/b/JSON text",
      R"(gidoc jsonload "@DATA@period/write.json")",
      R"(jsonptrrpljsonk gidoc, "/a/b", {{ {"on": true, "steps": [1, 2, 3]} }})"},
+    {"jsonptrval.k/nested.json/a/b/3",
+     R"(gidoc jsonload "@DATA@period/nested.json")",
+     R"(kvalue jsonptrval gidoc, "/a/b/3")"},
+    {"jsonpathk/nested.json/$.a.b[3]",
+     R"(gidoc jsonload "@DATA@period/nested.json")",
+     R"(iresult jsoninit
+kcount jsonpathk gidoc, "$.a.b[3]", iresult)"},
     {"jsonpathk/path.json/$..b",
      R"(gidoc jsonload "@DATA@period/path.json")",
      R"(iresult jsoninit

@@ -26,7 +26,7 @@
 namespace tovrik {
 
 namespace {
-constexpr std::size_t first_chunk = std::size_t(4) << 10;
+constexpr std::size_t first_chunk = 64; // with its header; larger when the first block is
 constexpr std::size_t largest_chunk = std::size_t(64) << 10;
 
 void *heap_block(std::size_t bytes) {
@@ -98,10 +98,12 @@ void *arena::allocate(std::size_t bytes) {
   if (bytes > large_limit)
     return allocate_large(bytes);
   std::size_t index = class_of(bytes);
-  if (free_block *b = free_[index]) {
-    free_[index] = b->next;
-    TOVRIK_UNPOISON(b, class_size(index));
-    return b;
+  if (free_) {
+    if (free_block *b = free_[index]) {
+      free_[index] = b->next;
+      TOVRIK_UNPOISON(b, class_size(index));
+      return b;
+    }
   }
   std::size_t size = class_size(index);
   if (static_cast<std::size_t>(end_ - next_) < size)
@@ -121,20 +123,62 @@ void arena::release(void *block, std::size_t bytes) noexcept {
     release_large(block);
     return;
   }
+  free_block **lists = free_lists();
+  if (!lists)
+    return; // no memory for the lists: the block waits for reset or the end
   std::size_t index = class_of(bytes);
   TOVRIK_UNPOISON(block, sizeof(free_block));
   auto *b = static_cast<free_block *>(block);
-  b->next = free_[index];
-  free_[index] = b;
+  b->next = lists[index];
+  lists[index] = b;
   TOVRIK_POISON(reinterpret_cast<char *>(block) + sizeof(free_block),
                 class_size(index) - sizeof(free_block));
 }
 
+namespace {
+constexpr std::size_t free_lists_bytes(std::size_t classes) { return classes * sizeof(void *); }
+} // namespace
+
+// The table of free lists, made from the current chunk's room on first use.
+void arena::take_free_lists_from_bump() noexcept {
+  const std::size_t bytes = free_lists_bytes(classes);
+  TOVRIK_UNPOISON(next_, bytes);
+  free_ = reinterpret_cast<free_block **>(next_);
+  next_ += bytes;
+  for (std::size_t i = 0; i < classes; ++i)
+    free_[i] = nullptr;
+}
+
+arena::free_block **arena::free_lists() noexcept {
+  if (free_)
+    return free_;
+  const std::size_t bytes = free_lists_bytes(classes);
+  if (static_cast<std::size_t>(end_ - next_) >= bytes) {
+    take_free_lists_from_bump();
+    return free_;
+  }
+  void *room;
+  try {
+    room = bump_new_chunk(bytes);
+  } catch (...) {
+    return nullptr;
+  }
+  if (!free_) { // else made from the last chunk's rest, and `room` stays unused
+    free_ = static_cast<free_block **>(room);
+    for (std::size_t i = 0; i < classes; ++i)
+      free_[i] = nullptr;
+  }
+  return free_;
+}
+
 // The rest of the current chunk goes on the free lists in the largest
-// classes it holds, then the next chunk, twice the size of the last one up
-// to largest_chunk, is taken.
+// classes it holds (a rest that can hold the table of lists makes it when
+// there is none yet), then the next chunk, twice the size of the last one
+// up to largest_chunk, is taken.
 void *arena::bump_new_chunk(std::size_t bytes) {
-  while (static_cast<std::size_t>(end_ - next_) >= granule) {
+  if (!free_ && static_cast<std::size_t>(end_ - next_) >= free_lists_bytes(classes))
+    take_free_lists_from_bump();
+  while (free_ && static_cast<std::size_t>(end_ - next_) >= granule) {
     std::size_t left = std::min(static_cast<std::size_t>(end_ - next_), large_limit);
     std::size_t index = class_of(left);
     if (class_size(index) > left)
@@ -155,14 +199,12 @@ void *arena::bump_new_chunk(std::size_t bytes) {
     }
   }
   if (!c) {
-    std::size_t size = next_chunk_;
-    while (size < bytes + sizeof(chunk))
-      size *= 2;
+    // Room for the block, rounded up to the granule, or the next size.
+    std::size_t size = std::max(next_chunk_, (bytes + sizeof(chunk) + granule - 1) & ~(granule - 1));
     c = static_cast<chunk *>(heap_block(size));
     c->size = size;
     held_ += size;
-    if (next_chunk_ < largest_chunk)
-      next_chunk_ *= 2;
+    next_chunk_ = std::min(std::max(next_chunk_, size) * 2, largest_chunk);
   }
   c->next = chunks_;
   chunks_ = c;
@@ -194,8 +236,7 @@ void arena::reset() noexcept {
     held_ -= b->size;
     std::free(b);
   }
-  for (free_block *&list : free_)
-    list = nullptr;
+  free_ = nullptr; // the table was in a chunk
   next_ = end_ = nullptr;
 }
 

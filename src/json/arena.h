@@ -2,12 +2,15 @@
 // and object block is taken from an arena and given back to the same one.
 //
 // The heap arena forwards each block to malloc and free. A document arena
-// hands out blocks from chunks it takes from the heap, a few large blocks
-// at a time, by bumping a pointer; a block given back goes on a free list
-// of its size class and the next block of that class reuses it, so a
-// document changed every control period stops growing. Destroying a
-// document arena gives its chunks back without looking at the values in
-// them.
+// hands out blocks from chunks it takes from the heap by bumping a pointer.
+// The first chunk is just large enough for the first block (a document
+// holding one small value costs little more than the value), and each
+// next one is twice the last, up to 64 KiB. A block given back goes on a
+// free list of its size class and the next block of that class reuses it,
+// so a document changed every control period stops growing; the table of
+// lists is itself taken from the arena when a block is first given back.
+// Destroying a document arena gives its chunks back without looking at the
+// values in them.
 //
 // An arena is used by one thread at a time (a document's lock covers it);
 // the heap arena may be used by any number.
@@ -66,6 +69,8 @@ private:
   void *allocate_large(std::size_t bytes);
   void release_large(void *block) noexcept;
   void *bump_new_chunk(std::size_t bytes);
+  free_block **free_lists() noexcept;
+  void take_free_lists_from_bump() noexcept;
 
   // Blocks up to small_limit bytes are in classes of `granule` bytes; larger
   // ones up to large_limit in four classes per doubling; larger still each
@@ -86,7 +91,7 @@ private:
   large_block *large_ = nullptr;
   std::size_t next_chunk_ = 0; // size of the next chunk to take
   std::size_t held_ = 0;
-  free_block *free_[classes] = {};
+  free_block **free_ = nullptr; // `classes` lists, or none yet
   container_header empty_;
 };
 

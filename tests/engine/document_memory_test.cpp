@@ -216,3 +216,12 @@ TEST(DocumentMemory, RebuildKeepsTheMemoryAndFailsEmpty) {
 static_assert(!std::is_copy_assignable_v<json>, "copies name their memory");
 static_assert(!std::is_convertible_v<const json &, json>, "copies are written out");
 static_assert(std::is_constructible_v<json, const json &>, "the heap copy is kept, by name");
+
+// A document of one small value takes little more than the value: its
+// arena is a small record, and its first chunk fits the first block.
+TEST(DocumentMemory, SmallDocumentCostsLittleMoreThanItsValue) {
+  const std::size_t object_block = 16 + 2 * sizeof(tovrik::json_member);
+  document d = parsed(R"({"a":1,"b":"x"})");
+  EXPECT_LE(d.memory().bytes_held(), 2 * object_block);
+  EXPECT_LE(sizeof(arena), 128u);
+}
