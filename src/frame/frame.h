@@ -38,6 +38,7 @@
 #include "store/store.h"
 #include "frame/note_state.h"
 #include "frame/rows.h"
+#include "frame/running_mark.h"
 #include "json/float_modes.h"
 
 namespace tovrik {
@@ -197,6 +198,10 @@ template <class Op, Rate R> struct Form : Op {
     this->store = find_store(this->host());
     if (!this->store)
       return report_init_error(this->host(), "no document store");
+    if constexpr (Op::keeps_state || R == Rate::control)
+      register_note_end();
+    if constexpr (R == Rate::control)
+      running.begin();
     return guarded(
         [this] {
           if constexpr (Op::keeps_state)
@@ -219,6 +224,9 @@ template <class Op, Rate R> struct Form : Op {
   int kperf() {
     if (note_is_off(this))
       return OK;
+    Running routine(running);
+    if (!routine)
+      return OK;
     return guarded([this] { holding_documents([this] { this->work(); }); },
                    [this](const char *m) {
                      return report_perf_error(this->host(), this, m);
@@ -226,22 +234,37 @@ template <class Op, Rate R> struct Form : Op {
   }
   // The note has ended: its state goes, and the block may serve a later
   // note, whose first init makes the state anew.
+  // A control form's routine that still runs on another thread is waited
+  // for first.
   int deinit() {
+    if constexpr (R == Rate::control)
+      running.end();
     if constexpr (Op::keeps_state)
       this->note_state.end();
+    note_end_registered = false;
     return OK;
   }
 
 private:
-  // Made once per note, with the routine that destroys it at the note's
-  // end: the host forgets that routine once the note ends, and each
-  // registration takes a block of the host's until then, so a reinit,
-  // which runs init again within the note, keeps the state as it is.
-  void begin_note_state() {
-    if (this->note_state.begun())
+  // Whether this form's routine runs; zero-filled in a new block.
+  RunningMark running;
+  // Whether the end of this note is registered with the host: once per
+  // note, since the host forgets it once the note ends and each
+  // registration takes a block of the host's until then; a reinit, which
+  // runs init again within the note, registers nothing.
+  bool note_end_registered;
+
+  void register_note_end() {
+    if (note_end_registered)
       return;
-    this->note_state.begin();
+    note_end_registered = true;
     this->csound->plugin_deinit(this);
+  }
+
+  // Made once per note; a reinit keeps the state as it is.
+  void begin_note_state() {
+    if (!this->note_state.begun())
+      this->note_state.begin();
   }
 
   // A control form's array outputs are filled at init too, as the host's

@@ -1,5 +1,6 @@
 #include "store/store.h"
 
+#include <chrono>
 #include <cstdio>
 #include <new>
 #include <stdexcept>
@@ -16,6 +17,9 @@ constexpr const char *slot_prefix = "jsonsession";
 // scan from slot 0.
 constexpr const char *next_slot_name = "::jsonsession.next";
 constexpr const char *store_name = "::jsonsession.shared";
+// How long the release of every document waits, in all, for routines of
+// other threads to let go of their documents.
+constexpr std::chrono::milliseconds release_wait{250};
 
 void slot_name(char (&name)[32], int32_t number) {
   std::snprintf(name, sizeof name, "::%s%d", slot_prefix, number);
@@ -167,11 +171,23 @@ void Store::release_all() {
   int32_t *hint = static_cast<int32_t *>(
       host_->QueryGlobalVariable(host_, next_slot_name));
   int32_t count = hint ? *hint : 0;
+  // The host may destroy itself on a thread it took out of one of our
+  // routines (its signal handler does), or after jumping out of one: those
+  // holds are this thread's and are not waited for. Other threads finish
+  // their routine within microseconds; one that has not by the deadline
+  // may be gone or stuck, and may also still be reading, so its document
+  // is left as it is, no longer live, and its memory is not freed.
+  const auto deadline = std::chrono::steady_clock::now() + release_wait;
   for (int32_t n = 0; n < count; ++n)
     if (Slot *slot = find_slot(host_, n)) {
-      std::unique_lock<DocumentLock> alone(slot->lock);
-      release(*slot);
+      if (slot->lock.take_for_release(deadline)) {
+        release(*slot);
+        slot->lock.clear();
+      } else {
+        slot->live = false;
+      }
     }
+  forget_held_locks();
   delete thread_text;
   thread_text = nullptr;
 }
