@@ -65,7 +65,8 @@ std::string_view require_utf8_pointer(std::string_view pointer);
 json text_to_json(const STRINGDAT &text, arena &memory);
 // A JSON double, also for integral values.
 json number_to_json(MYFLT number);
-// One JSON string / double per element of the first dimension.
+// One JSON string / double per element; an array of several dimensions
+// (k[][]) becomes nested arrays, row by row, so no element is lost.
 json text_array_to_json(const ARRAYDAT &texts, arena &memory);
 json number_array_to_json(const ARRAYDAT &numbers, arena &memory);
 // A deep copy of the document a handle names.
@@ -85,7 +86,9 @@ inline std::string_view new_member_key(const STRINGDAT &key) {
 // Throws not_an_object naming the key unless the document is an object.
 void require_object(const json &document, std::string_view key);
 // "key and value arrays are not the same size" unless both arrays have the
-// same first-dimension length; returns that length.
+// same first-dimension length; returns that length. Keys come from one
+// dimension: a key array of more is refused. A value array of several
+// dimensions gives each key its row, as nested arrays.
 int32_t pair_count(const ARRAYDAT &keys, const ARRAYDAT &values);
 // Refuses the array unless every member is UTF-8 (see require_utf8).
 void require_utf8_members(const ARRAYDAT &texts, const char *what);
@@ -93,6 +96,8 @@ void require_utf8_members(const ARRAYDAT &texts, const char *what);
 // as a key to be set and as a JSON string made in the given memory.
 std::string_view checked_member_key(const ARRAYDAT &keys, int32_t i);
 json checked_text_member_to_json(const ARRAYDAT &texts, int32_t i, arena &memory);
+// Member i of a number array (its row, for several dimensions).
+json number_member_to_json(const ARRAYDAT &numbers, int32_t i, arena &memory);
 
 // An array argument of an opcode.
 inline ARRAYDAT &array_arg(MYFLT *argument) {

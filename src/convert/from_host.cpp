@@ -51,20 +51,64 @@ json text_to_json(const STRINGDAT &text, arena &memory) {
 
 json number_to_json(MYFLT number) { return json(static_cast<double>(number)); }
 
-json text_array_to_json(const ARRAYDAT &texts, arena &memory) {
-  const int32_t n = first_dimension(texts);
-  json result = json::make_array(static_cast<std::size_t>(n), memory);
-  for (int32_t i = 0; i < n; ++i)
-    result.push_back(text_to_json(text_members(texts)[i], memory));
+namespace {
+
+// Elements of one index of `dimension` and of all the dimensions after it.
+std::size_t elements_below(const ARRAYDAT &array, int32_t dimension) {
+  std::size_t count = 1;
+  for (int32_t d = dimension; d < array.dimensions; ++d)
+    count *= static_cast<std::size_t>(array.sizes[d]);
+  return count;
+}
+
+// The elements of `dimension` and below, from element `first` on, as
+// nested JSON arrays, row by row: a 2x3 array is [[a,b,c],[d,e,f]]. The
+// nesting follows the number of dimensions, never the data.
+template <class Element>
+json nested(const ARRAYDAT &array, int32_t dimension, std::size_t first, arena &memory,
+            Element &element) {
+  const auto n = static_cast<std::size_t>(array.sizes[dimension]);
+  json result = json::make_array(n, memory);
+  if (dimension + 1 == array.dimensions) {
+    for (std::size_t i = 0; i < n; ++i)
+      result.push_back(element(first + i));
+    return result;
+  }
+  const std::size_t stride = elements_below(array, dimension + 1);
+  for (std::size_t i = 0; i < n; ++i)
+    result.push_back(nested(array, dimension + 1, first + i * stride, memory, element));
   return result;
 }
 
+// A whole host array of any number of dimensions.
+template <class Element>
+json whole_array(const ARRAYDAT &array, arena &memory, Element element) {
+  if (element_count(array) == 0)
+    return json::make_array(0, memory);
+  return nested(array, 0, 0, memory, element);
+}
+
+// Member i of the first dimension: one element, or for an array of
+// several dimensions the nested arrays of its row.
+template <class Element>
+json row(const ARRAYDAT &array, int32_t i, arena &memory, Element element) {
+  if (array.dimensions <= 1)
+    return element(static_cast<std::size_t>(i));
+  return nested(array, 1, static_cast<std::size_t>(i) * elements_below(array, 1), memory,
+                element);
+}
+
+} // namespace
+
+json text_array_to_json(const ARRAYDAT &texts, arena &memory) {
+  return whole_array(texts, memory, [&](std::size_t k) {
+    return text_to_json(text_members(texts)[k], memory);
+  });
+}
+
 json number_array_to_json(const ARRAYDAT &numbers, arena &memory) {
-  const int32_t n = first_dimension(numbers);
-  json result = json::make_array(static_cast<std::size_t>(n), memory);
-  for (int32_t i = 0; i < n; ++i)
-    result.push_back(number_to_json(numbers.data[i]));
-  return result;
+  return whole_array(numbers, memory,
+                     [&](std::size_t k) { return number_to_json(numbers.data[k]); });
 }
 
 json copy_document(Store &store, MYFLT handle, arena &memory) {
@@ -75,11 +119,9 @@ json documents_to_json(Store &store, const ARRAYDAT &handles, arena &memory) {
   // The array is built aside and returned only once every handle resolved,
   // so one bad handle yields nothing; copies are taken before the caller
   // changes anything.
-  const int32_t n = first_dimension(handles);
-  json copies = json::make_array(static_cast<std::size_t>(n), memory);
-  for (int32_t i = 0; i < n; ++i)
-    copies.push_back(copy_document(store, handles.data[i], memory));
-  return copies;
+  return whole_array(handles, memory, [&](std::size_t k) {
+    return copy_document(store, handles.data[k], memory);
+  });
 }
 
 void require_object(const json &document, std::string_view key) {
@@ -88,6 +130,9 @@ void require_object(const json &document, std::string_view key) {
 }
 
 int32_t pair_count(const ARRAYDAT &keys, const ARRAYDAT &values) {
+  if (keys.dimensions > 1)
+    throw std::runtime_error("a key array has one dimension, this one has " +
+                             std::to_string(keys.dimensions));
   const int32_t n = first_dimension(keys);
   if (n != first_dimension(values))
     throw std::runtime_error("key and value arrays are not the same size");
@@ -96,8 +141,8 @@ int32_t pair_count(const ARRAYDAT &keys, const ARRAYDAT &values) {
 
 
 void require_utf8_members(const ARRAYDAT &texts, const char *what) {
-  const int32_t n = first_dimension(texts);
-  for (int32_t i = 0; i < n; ++i)
+  const std::size_t n = element_count(texts);
+  for (std::size_t i = 0; i < n; ++i)
     require_utf8(host_text(text_members(texts)[i]), what);
 }
 
@@ -106,7 +151,14 @@ std::string_view checked_member_key(const ARRAYDAT &keys, int32_t i) {
 }
 
 json checked_text_member_to_json(const ARRAYDAT &texts, int32_t i, arena &memory) {
-  return json(host_text(text_members(texts)[i]), memory);
+  return row(texts, i, memory, [&](std::size_t k) {
+    return json(host_text(text_members(texts)[k]), memory);
+  });
+}
+
+json number_member_to_json(const ARRAYDAT &numbers, int32_t i, arena &memory) {
+  return row(numbers, i, memory,
+             [&](std::size_t k) { return number_to_json(numbers.data[k]); });
 }
 
 } // namespace tovrik

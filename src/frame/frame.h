@@ -308,7 +308,7 @@ private:
     MYFLT *input = this->in()(Op::source_input);
     if constexpr (argument_is_array(itypes, Op::source_input)) {
       const ARRAYDAT &handles = *reinterpret_cast<const ARRAYDAT *>(input);
-      for (int32_t i = 0, n = first_dimension(handles); i < n; ++i)
+      for (std::size_t i = 0, n = element_count(handles); i < n; ++i)
         locks.add_handle(*this->store, handles.data[i], false);
     } else {
       locks.add_handle(*this->store, *input, false);

@@ -1,6 +1,7 @@
 // Host numbers used as counts: handles, positions and array lengths.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "host/host.h"
@@ -22,6 +23,21 @@ inline int32_t first_dimension(const ARRAYDAT &array) {
       array.sizes[0] < 0)
     return 0;
   return array.sizes[0];
+}
+
+// Elements in all dimensions together (0 for an array with no dimensions
+// or a size that is not positive). Arrays of several dimensions (k[][])
+// keep their elements row by row in one block.
+inline std::size_t element_count(const ARRAYDAT &array) {
+  if (first_dimension(array) == 0)
+    return 0;
+  std::size_t count = 1;
+  for (int32_t d = 0; d < array.dimensions; ++d) {
+    if (array.sizes[d] <= 0)
+      return 0;
+    count *= static_cast<std::size_t>(array.sizes[d]);
+  }
+  return count;
 }
 
 } // namespace tovrik

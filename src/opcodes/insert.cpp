@@ -12,10 +12,6 @@ void insert_member(json &document, std::string_view key, json value) {
   document.insert_or_assign(key, std::move(value));
 }
 
-json number_member_to_json(const ARRAYDAT &values, int32_t i, arena &) {
-  return number_to_json(values.data[i]);
-}
-
 } // namespace
 
 // The member named by key_input takes the value of value_input, made by

@@ -187,11 +187,13 @@ TEST_F(Conversions, HostValuesToJson) {
   STRINGDAT empty{nullptr, 0};
   EXPECT_EQ(tovrik::text_to_json(empty, tovrik::arena::heap()), json(""));
 
-  // Two dimensions, 2 by 3: the first two entries in storage order.
+  // Two dimensions, 2 by 3: nested arrays, row by row.
   MYFLT numbers[6] = {1, 2, 3, 4, 5, 6};
   int sizes[2] = {2, 3};
   ARRAYDAT a{2, sizes, sizeof(MYFLT), nullptr, numbers, sizeof numbers};
-  EXPECT_EQ(tovrik::number_array_to_json(a, tovrik::arena::heap()), array_of({json(1.0), json(2.0)}));
+  EXPECT_EQ(tovrik::number_array_to_json(a, tovrik::arena::heap()),
+            array_of({array_of({json(1.0), json(2.0), json(3.0)}),
+                      array_of({json(4.0), json(5.0), json(6.0)})}));
   ARRAYDAT keys{1, sizes, sizeof(STRINGDAT), nullptr, nullptr, 0};
   EXPECT_THROW(tovrik::pair_count(keys, a), std::runtime_error); // 0 vs 2
 }

@@ -13,11 +13,11 @@ using tovrik::test::no_error;
 namespace {
 
 // Runs the lines on a document made from `text` (handle ih) and returns its
-// compact text afterwards.
-std::string after(Host &host, const std::string &text,
-                  const std::string &lines) {
-  auto out = host.play(load(text) + lines +
-                       "\nSdoc_ jsondumps ih, 0\nchnset Sdoc_, \"doc\"\n");
+// compact text afterwards; `dump` is jsondumpsk for control-rate lines.
+std::string after(Host &host, const std::string &text, const std::string &lines,
+                  const std::string &dump = "jsondumps") {
+  auto out = host.play(load(text) + lines + "\nSdoc_ " + dump +
+                       " ih, 0\nchnset Sdoc_, \"doc\"\n");
   EXPECT_TRUE(no_error(out)) << lines << ": " << out;
   return host.text_channel("doc");
 }
@@ -49,7 +49,7 @@ TEST(Insert, Values) {
        "ie jsonloads \"[]\"\niv[] jsonarrval ie\njsoninsertval ih, \"e\", iv",
        R"({"e":[]})"},
       {"{}", "iv[][] init 2, 3\njsoninsertval ih, \"m\", iv",
-       R"({"m":[0.0,0.0]})"},
+       R"({"m":[[0.0,0.0,0.0],[0.0,0.0,0.0]]})"},
       {"{}",
        "Sk[] fillarray \"a\", \"b\", \"a\"\nSv[] fillarray \"1\", \"2\", "
        "\"3\"\n"
@@ -184,4 +184,81 @@ TEST(Insert, ControlRatePairsFailInPerformance) {
   EXPECT_FALSE(has_init_error(out, "same size")) << out;
   EXPECT_TRUE(has_perf_error(out, "key and value arrays are not the same size"))
       << out;
+}
+
+// Host arrays of several dimensions (k[][], S[][], i[][]): every element
+// reaches the document, as nested arrays row by row, or the array is
+// refused with an error.
+namespace {
+
+// A 2x3 array named `name` of type `kind` (k, i or S) holding 1..6 row by
+// row (as texts for S).
+std::string two_by_three(const std::string &kind, const std::string &name) {
+  std::string lines = kind + name + "[][] init 2, 3\n";
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c) {
+      std::string value = std::to_string(r * 3 + c + 1);
+      lines += kind + name + "[" + std::to_string(r) + "][" + std::to_string(c) +
+               "] = " + (kind == "S" ? "\"" + value + "\"" : value) + "\n";
+    }
+  return lines;
+}
+
+} // namespace
+
+TEST(Insert, ArraysOfSeveralDimensionsAreWrittenRowByRow) {
+  struct Case {
+    const char *what;
+    std::string lines;
+    const char *expected;
+  } cases[] = {
+      {"jsoninsertvalk k[][]", two_by_three("k", "v") + "jsoninsertvalk ih, \"m\", kv",
+       R"({"m":[[1.0,2.0,3.0],[4.0,5.0,6.0]]})"},
+      {"jsoninsertval i[][]", two_by_three("i", "v") + "jsoninsertval ih, \"m\", iv",
+       R"({"m":[[1.0,2.0,3.0],[4.0,5.0,6.0]]})"},
+      {"jsoninsertval S[][]", two_by_three("S", "v") + "jsoninsertval ih, \"m\", Sv",
+       R"({"m":[["1","2","3"],["4","5","6"]]})"},
+      {"jsoninsertvalk S[][]", two_by_three("S", "v") + "jsoninsertvalk ih, \"m\", Sv",
+       R"({"m":[["1","2","3"],["4","5","6"]]})"},
+      {"jsoninsertval i[][][]",
+       "iv[][][] init 2, 1, 2\niv[1][0][1] = 7\njsoninsertval ih, \"m\", iv",
+       R"({"m":[[[0.0,0.0]],[[0.0,7.0]]]})"},
+      {"keys S[] with values i[][]: each key its row",
+       two_by_three("i", "v") + "Sk[] fillarray \"a\", \"b\"\njsoninsertval ih, Sk, iv",
+       R"({"a":[1.0,2.0,3.0],"b":[4.0,5.0,6.0]})"},
+      {"keys S[] with values k[][]",
+       two_by_three("k", "v") + "Sk[] fillarray \"a\", \"b\"\njsoninsertvalk ih, Sk, kv",
+       R"({"a":[1.0,2.0,3.0],"b":[4.0,5.0,6.0]})"},
+      {"keys S[] with values S[][]",
+       two_by_three("S", "v") + "Sk[] fillarray \"a\", \"b\"\njsoninsertval ih, Sk, Sv",
+       R"({"a":["1","2","3"],"b":["4","5","6"]})"},
+      {"jsoninsert i[][] of handles",
+       "i1 jsonloads \"[1]\"\ni2 jsonloads \"{}\"\nid[][] init 2, 1\n"
+       "id[0][0] = i1\nid[1][0] = i2\njsoninsert ih, \"d\", id",
+       R"({"d":[[[1]],[{}]]})"},
+  };
+  Host host;
+  for (const auto &c : cases)
+    EXPECT_EQ(after(host, "{}", c.lines, "jsondumpsk"), c.expected) << c.what;
+}
+
+TEST(Insert, KeysOfSeveralDimensionsAreRefused) {
+  Host host;
+  auto out = host.play(load("{}") +
+                       "Sk[][] init 2, 1\nSk[0][0] = \"a\"\nSk[1][0] = \"b\"\n"
+                       "iv[] fillarray 1, 2\njsoninsertval ih, Sk, iv\n");
+  EXPECT_TRUE(has_init_error(out, "a key array has one dimension, this one has 2")) << out;
+  out = host.play(load("{}") +
+                  "Sk[][] init 2, 1\nSk[0][0] = \"a\"\nSk[1][0] = \"b\"\n"
+                  "kv[] fillarray 1, 2\njsoninsertvalk ih, Sk, kv\n");
+  EXPECT_TRUE(has_perf_error(out, "a key array has one dimension, this one has 2")) << out;
+}
+
+TEST(Insert, EveryHandleOfSeveralDimensionsIsChecked) {
+  // A destroyed document past the first dimension's length is found.
+  Host host;
+  auto out = host.play(load("{}") +
+                       "i1 jsoninit\ni2 jsoninit\njsondestroy i2\nid[][] init 1, 2\n"
+                       "id[0][0] = i1\nid[0][1] = i2\njsoninsert ih, \"d\", id\n");
+  EXPECT_TRUE(has_init_error(out, "object has been destroyed")) << out;
 }

@@ -181,7 +181,8 @@ TEST(Hostile, EmptyTwoDimensionalAndMismatchedArrays) {
       {"ie[] jsonarrval jsonloads(\"[]\")\njsoninsertval id, \"e\", ie", "{\"e\":[]}", ""},
       {"Sk[] jsonkeys id\nSv[] jsonkeys id\njsoninsertval id, Sk, Sv", "{}", ""},
       {"ie[] jsonarrval jsonloads(\"[]\")\njsoninsert id, \"e\", ie", "{\"e\":[]}", ""},
-      {"i2[][] init 2, 3\njsoninsertval id, \"m\", i2", "{\"m\":[0.0,0.0]}", ""},
+      {"i2[][] init 2, 3\njsoninsertval id, \"m\", i2",
+       "{\"m\":[[0.0,0.0,0.0],[0.0,0.0,0.0]]}", ""},
       {"Sk[] fillarray \"a\", \"b\", \"c\"\nSv[] fillarray \"x\", \"y\"\n"
        "jsoninsertval id, Sk, Sv",
        "{}", "key and value arrays are not the same size"},
