@@ -7,8 +7,17 @@
 #                       headers (the host that loads it provides the rest);
 #                       the tests and benchmarks, which are hosts, need it
 #   CSOUND_FRAMEWORK    on macOS, the CsoundLib64.framework found
+#   TOVRIK_CSOUND_MAJOR the major version of the headers found (6 or 7): the
+#                       plugin is built for that host alone
+#   TOVRIK_CSOUND_PLUGIN_FOLDER  the name of that host's plugin folder,
+#                       plugins64-6.0 or plugins64-7.0
+#   TOVRIK_CSOUND_PLUGIN_VARIABLE  the environment variable naming another
+#                       plugin folder, OPCODE6DIR64 or OPCODE7DIR64
 #
 # Where it looks, besides the compiler's own paths:
+#   CMAKE_PREFIX_PATH   an install prefix searched first, as for any package:
+#                       a Csound 7 built into a folder of one's own is found
+#                       there before the system's Csound
 #   -DCSOUND_ROOT=DIR   an install prefix: DIR/include/csound/csdl.h and
 #                       DIR/lib/csound64.lib (Windows) or DIR/lib/libcsound64.*
 #   macOS               CsoundLib64.framework in /Library/Frameworks or
@@ -50,7 +59,18 @@ if(NOT CSOUND_INCLUDE_DIR)
     "into /Library/Frameworks; Windows: Csound's installer) or name the install "
     "prefix with -DCSOUND_ROOT=DIR.")
 endif()
-message(STATUS "Csound headers: ${CSOUND_INCLUDE_DIR}/csound")
+# The version the headers declare decides which host API is compiled.
+file(STRINGS "${CSOUND_INCLUDE_DIR}/csound/version.h" csound_version_line
+     REGEX "^#define[ \t]+CS_VERSION[ \t]")
+string(REGEX MATCH "[0-9]+" TOVRIK_CSOUND_MAJOR "${csound_version_line}")
+if(NOT TOVRIK_CSOUND_MAJOR MATCHES "^[67]$")
+  message(FATAL_ERROR "Csound ${TOVRIK_CSOUND_MAJOR} is not supported (6 or 7): "
+                      "${CSOUND_INCLUDE_DIR}/csound/version.h")
+endif()
+unset(csound_version_line)
+set(TOVRIK_CSOUND_PLUGIN_FOLDER "plugins64-${TOVRIK_CSOUND_MAJOR}.0")
+set(TOVRIK_CSOUND_PLUGIN_VARIABLE "OPCODE${TOVRIK_CSOUND_MAJOR}DIR64")
+message(STATUS "Csound headers: ${CSOUND_INCLUDE_DIR}/csound (Csound ${TOVRIK_CSOUND_MAJOR})")
 if(CSOUND_LIBRARY)
   message(STATUS "Csound library: ${CSOUND_LIBRARY}")
 else()

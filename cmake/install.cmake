@@ -6,7 +6,7 @@
 #     (no -DCMAKE_INSTALL_PREFIX, no --prefix): Csound's own plugin
 #     directory, TOVRIK_CSOUND_PLUGIN_DIR;
 #   - else <prefix>/<libdir>/csound/plugins64-6.0, which Csound finds once
-#     OPCODE6DIR64 names it.
+#     OPCODE6DIR64 names it (plugins64-7.0 and OPCODE7DIR64 for Csound 7).
 # file(INSTALL) adds DESTDIR in every case.
 
 # An old cache may hold the Csound directory itself as TOVRIK_PLUGIN_DIR.
@@ -37,7 +37,7 @@ install(CODE "
   elseif(CMAKE_INSTALL_PREFIX STREQUAL [[${tovrik_default_prefix}]])
     set(tovrik_dir [[${TOVRIK_CSOUND_PLUGIN_DIR}]])
   else()
-    set(tovrik_dir \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/csound/plugins64-6.0\")
+    set(tovrik_dir \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/csound/${TOVRIK_CSOUND_PLUGIN_FOLDER}\")
   endif()
   file(INSTALL DESTINATION \"\${tovrik_dir}\" TYPE MODULE FILES [[$<TARGET_FILE:tovrik>]])
 " COMPONENT Unspecified)
@@ -45,11 +45,11 @@ install(CODE "
 if(tovrik_default_prefix)
   message(STATUS "tovrik: cmake --install puts the plugin into Csound's plugin directory "
                  "${TOVRIK_CSOUND_PLUGIN_DIR}, or with --prefix DIR into "
-                 "DIR/${CMAKE_INSTALL_LIBDIR}/csound/plugins64-6.0")
+                 "DIR/${CMAKE_INSTALL_LIBDIR}/csound/${TOVRIK_CSOUND_PLUGIN_FOLDER}")
 else()
   message(STATUS "tovrik: cmake --install puts the plugin into "
-                 "${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/csound/plugins64-6.0 "
-                 "(or below --prefix DIR); Csound finds it there with OPCODE6DIR64")
+                 "${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/csound/${TOVRIK_CSOUND_PLUGIN_FOLDER} "
+                 "(or below --prefix DIR); Csound finds it there with ${TOVRIK_CSOUND_PLUGIN_VARIABLE}")
 endif()
 unset(tovrik_chosen_dir)
 unset(tovrik_default_prefix)

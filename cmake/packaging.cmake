@@ -73,7 +73,7 @@ endif()
 if(TOVRIK_CSOUND_PLUGIN_DIR MATCHES "^/usr/(.*)$")
   set(tovrik_package_dir "${CMAKE_MATCH_1}")
 else()
-  set(tovrik_package_dir "lib/${CMAKE_LIBRARY_ARCHITECTURE}/csound/plugins64-6.0")
+  set(tovrik_package_dir "lib/${CMAKE_LIBRARY_ARCHITECTURE}/csound/${TOVRIK_CSOUND_PLUGIN_FOLDER}")
 endif()
 install(TARGETS tovrik LIBRARY DESTINATION "${tovrik_package_dir}"
         COMPONENT debian EXCLUDE_FROM_ALL)

@@ -60,16 +60,17 @@ endfunction()
 
 # The directory this system's Csound loads plugins from, when it can be told.
 if(CSOUND_FRAMEWORK)
-  set(csound_plugins "${CSOUND_FRAMEWORK}/Versions/6.0/Resources/Opcodes64")
+  set(csound_plugins "${CSOUND_FRAMEWORK}/Versions/${TOVRIK_CSOUND_MAJOR}.0/Resources/Opcodes64")
 elseif(WIN32)
   get_filename_component(csound_plugins "${CSOUND_INCLUDE_DIR}/../plugins64" ABSOLUTE)
 elseif(CSOUND_LIBRARY)
-  # Beside the library: on Debian /usr/lib/<multiarch>/csound/plugins64-6.0.
+  # Beside the library: on Debian /usr/lib/<multiarch>/csound/plugins64-6.0,
+  # for a Csound 7 <prefix>/lib/csound/plugins64-7.0.
   get_filename_component(csound_plugins "${CSOUND_LIBRARY}" REALPATH)
   get_filename_component(csound_plugins "${csound_plugins}" DIRECTORY)
-  set(csound_plugins "${csound_plugins}/csound/plugins64-6.0")
+  set(csound_plugins "${csound_plugins}/csound/${TOVRIK_CSOUND_PLUGIN_FOLDER}")
 else()
-  set(csound_plugins "/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/csound/plugins64-6.0")
+  set(csound_plugins "/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/csound/${TOVRIK_CSOUND_PLUGIN_FOLDER}")
 endif()
 set(TOVRIK_CSOUND_PLUGIN_DIR "${csound_plugins}" CACHE PATH
     "The directory this system's Csound loads plugins from")
@@ -81,4 +82,4 @@ unset(csound_plugins)
 # absolute, names another directory.
 include(GNUInstallDirs)
 set(TOVRIK_PLUGIN_DIR "" CACHE STRING
-    "Where cmake --install puts the plugin (absolute, or relative to the prefix); empty: Csound's own directory, or <prefix>/${CMAKE_INSTALL_LIBDIR}/csound/plugins64-6.0 when a prefix is given")
+    "Where cmake --install puts the plugin (absolute, or relative to the prefix); empty: Csound's own directory, or <prefix>/${CMAKE_INSTALL_LIBDIR}/csound/${TOVRIK_CSOUND_PLUGIN_FOLDER} when a prefix is given")

@@ -8,6 +8,7 @@
 
 #include "host/host.h"
 #include "host/host_number.h"
+#include "host/host_version.h"
 #include "store/store.h"
 #include "json/value.h"
 
@@ -25,11 +26,12 @@ MYFLT json_to_number(const json &value);
 struct TextOutputCache {
   char *data;           // the block last stored, or null
   std::size_t capacity; // its size in bytes
-  int size;             // the size last stored with it
+  text_size_t size;     // the size last stored with it
 };
 
 // Stores the text (up to its first NUL) into a string output; size is the
-// length without the terminator. The previous block is released or reused.
+// length without the terminator (with it on Csound 7: text_output_size).
+// The previous block is released or reused.
 void write_text_output(CSOUND *host, STRINGDAT &out, std::string_view text,
                        TextOutputCache *cache = nullptr);
 // write_text_output of the value's text: a string's own bytes (not copied),

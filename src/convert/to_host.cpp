@@ -77,7 +77,7 @@ void write_text_output(CSOUND *host, STRINGDAT &out, std::string_view text,
     }
   }
   out.data[text.size()] = '\0';
-  out.size = static_cast<int>(text.size());
+  out.size = text_output_size(text.size());
   if (cache)
     cache->size = out.size;
 }
@@ -102,7 +102,7 @@ void write_text_member(CSOUND *host, STRINGDAT &member, std::string_view text) {
     member.data = replace_block(host, member.data, text);
   }
   member.data[text.size()] = '\0';
-  member.size = static_cast<int>(needed);
+  member.size = static_cast<text_size_t>(needed);
 }
 
 void *prepare_output_array(CSOUND *host, ARRAYDAT &out, int32_t n) {
@@ -113,7 +113,7 @@ void *prepare_output_array(CSOUND *host, ARRAYDAT &out, int32_t n) {
   out.sizes[0] = n;
   out.dimensions = 1;
   if (out.arrayMemberSize <= 0) {
-    CS_VARIABLE *description = out.arrayType->createVariable(host, nullptr);
+    CS_VARIABLE *description = describe_member(host, out);
     out.arrayMemberSize = description->memBlockSize;
   }
   const std::size_t bytes = static_cast<std::size_t>(n) *

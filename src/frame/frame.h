@@ -31,9 +31,11 @@
 #include <shared_mutex>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "host/host.h"
 #include "host/host_number.h"
+#include "host/host_version.h"
 #include "store/document_locks.h"
 #include "store/store.h"
 #include "frame/note_state.h"
@@ -97,16 +99,29 @@ constexpr bool declares_array(const char *types) {
   return false;
 }
 
-// True when argument n of a type string is an array.
-constexpr bool argument_is_array(const char *types, std::size_t n) {
+// The type letter of argument n of a type string, and what follows it (the
+// string's end when there is no such argument).
+constexpr const char *argument_type(const char *types, std::size_t n) {
   std::size_t seen = 0;
   for (; *types; ++types) {
     if (*types == '[' || *types == ']')
       continue;
     if (seen++ == n)
-      return types[1] == '[';
+      return types;
   }
-  return false;
+  return types;
+}
+
+// True when argument n of a type string is an array.
+constexpr bool argument_is_array(const char *types, std::size_t n) {
+  const char *type = argument_type(types, n);
+  return *type && type[1] == '[';
+}
+
+// True when argument n of a type string is a single string ("S").
+constexpr bool argument_is_text(const char *types, std::size_t n) {
+  const char *type = argument_type(types, n);
+  return type[0] == 'S' && type[1] != '[';
 }
 
 // How an operation uses the document it works on. Routines that only read
@@ -227,16 +242,23 @@ template <class Op, Rate R> struct Form : Op {
     Running routine(running);
     if (!routine)
       return OK;
-    return guarded([this] { holding_documents([this] { this->work(); }); },
-                   [this](const char *m) {
-                     return report_perf_error(this->host(), this, m);
-                   });
+    return guarded(
+        [this] {
+          holding_documents([this] { this->work(); });
+          stamp_text_outputs(std::make_index_sequence<Op::outputs>());
+        },
+        [this](const char *m) {
+          return report_perf_error(this->host(), this, m);
+        });
   }
   // The note has ended: its state goes, and the block may serve a later
   // note, whose first init makes the state anew.
   // A control form's routine that still runs on another thread is waited
-  // for first.
+  // for first. (Csound 7 calls this for every block whose row has it, also
+  // where this note's init never reached the block.)
   int deinit() {
+    if (!note_end_registered)
+      return OK;
     if constexpr (R == Rate::control)
       running.end();
     if constexpr (Op::keeps_state)
@@ -258,7 +280,15 @@ private:
     if (note_end_registered)
       return;
     note_end_registered = true;
-    this->csound->plugin_deinit(this);
+    register_deinit(this);
+  }
+
+  // Every string output counts as written in this period (see stamp_text).
+  template <std::size_t... N>
+  void stamp_text_outputs(std::index_sequence<N...>) {
+    ((argument_is_text(otypes, N) ? stamp_text(this->out().str_data(N), this)
+                                  : void()),
+     ...);
   }
 
   // Made once per note; a reinit keeps the state as it is.
@@ -340,8 +370,8 @@ private:
 // name leaves the others usable).
 template <class F>
 void add_host_row(csnd::Csound *cs, const char *name, Rate rate) {
-  csnd::plugin<F>(cs, name,
-                  rate == Rate::init ? csnd::thread::i : csnd::thread::ik);
+  const bool control = rate == Rate::control;
+  append_opcode<F>(cs, name, control, F::keeps_state || control);
 }
 
 template <class Op, class = void> struct has_init_form : std::false_type {};

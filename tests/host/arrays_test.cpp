@@ -90,7 +90,7 @@ TEST(Arrays, Handles) {
     chnset S2, "copy"
     ie jsonloads "[]"
     ib[] jsonarr ie
-    chnset lenarray(ib), "empty"
+    chnset(lenarray(ib), "empty")
     inext jsoninit
     chnset inext, "next"
   )");
@@ -114,8 +114,8 @@ TEST(Arrays, ControlRateFormsFillAtInitAndEveryPeriod) {
     Sa[] jsonarrvalk ih
     ka[] init 4
     ka[] jsonarrval ih
-    chnset lenarray(Sa), "initS"
-    chnset lenarray(ka), "initk"
+    chnset(lenarray(Sa), "initS")
+    chnset(lenarray(ka), "initk")
     )" + print_texts_k("Sa", "S") +
                            print_numbers_k("ka", "K"),
                        2);
@@ -150,8 +150,8 @@ TEST(Arrays, ControlRateArrayOutputsAreFilledAtInit) {
         texts ? "Sf = SX[0]\n" : "Sf sprintf \"%g\", i(kX, 0)\n";
     auto out = host.play(load(R"({"l": [1, 2, 3], "t": ["x", "y"]})") +
                          "il jsonptr ih, \"/l\"\nit jsonptr ih, \"/t\"\n" +
-                         c.line + "\nchnset lenarray(" + array +
-                         "), \"len\"\n" + first + "chnset Sf, \"first\"\n");
+                         c.line + "\nchnset(lenarray(" + array +
+                         "), \"len\")\n" + first + "chnset Sf, \"first\"\n");
     EXPECT_TRUE(no_error(out)) << c.line << ": " << out;
     EXPECT_EQ(host.channel("len"), c.length) << c.line;
     EXPECT_EQ(host.text_channel("first"), c.first) << c.line;

@@ -42,7 +42,7 @@ TEST(ControlParse, FirstTextAtInitAndSharedByHandle) {
   ASSERT_TRUE(host.compile("gih jsoninit\n"));
   auto out = host.play(R"(
     kstatus, Serror jsonloadsk gih, "[1, 2]"
-    chnset i(kstatus), "status"
+    chnset(i(kstatus), "status")
     itype jsontype gih
     chnset itype, "type"
     ksize jsonsizek gih

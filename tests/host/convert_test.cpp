@@ -14,6 +14,7 @@
 using tovrik::json;
 using tovrik::TextOutputCache;
 using tovrik::test::fresh_array;
+using tovrik::test::text_record;
 
 namespace {
 
@@ -33,20 +34,22 @@ struct Conversions : ::testing::Test {
 
 } // namespace
 
-TEST_F(Conversions, TextOutputStopsAtNulAndCountsWithoutTerminator) {
-  STRINGDAT out{nullptr, 0};
+// The size is the length (Csound 6), the length with the terminator
+// (Csound 7, which copies strings by their size).
+TEST_F(Conversions, TextOutputStopsAtNulAndSizesItForTheHost) {
+  STRINGDAT out = text_record();
   tovrik::write_text_output(cs, out, std::string_view("ab\0cd", 5));
   EXPECT_STREQ(out.data, "ab");
-  EXPECT_EQ(out.size, 2);
+  EXPECT_EQ(out.size, TOVRIK_CSOUND_7 ? 3 : 2);
   tovrik::write_text_output(cs, out, "{}");
   EXPECT_STREQ(out.data, "{}");
-  EXPECT_EQ(out.size, 2);
+  EXPECT_EQ(out.size, TOVRIK_CSOUND_7 ? 3 : 2);
   cs->Free(cs, out.data);
 }
 
 TEST_F(Conversions, TextOutputReusesItsOwnBlockOnly) {
   // The host's own first block: never written into, released.
-  STRINGDAT out{static_cast<char *>(cs->Calloc(cs, 256)), 256};
+  STRINGDAT out = text_record(static_cast<char *>(cs->Calloc(cs, 256)), 256);
   TextOutputCache cache{nullptr, 0, 0};
   tovrik::write_text_output(cs, out, "a longer first text", &cache);
   char *ours = out.data;
@@ -54,7 +57,7 @@ TEST_F(Conversions, TextOutputReusesItsOwnBlockOnly) {
   tovrik::write_text_output(cs, out, "short", &cache);
   EXPECT_EQ(out.data, ours);
   EXPECT_STREQ(out.data, "short");
-  EXPECT_EQ(out.size, 5);
+  EXPECT_EQ(out.size, TOVRIK_CSOUND_7 ? 6 : 5);
   tovrik::write_text_output(cs, out, "a longer first text!", &cache);
   EXPECT_STREQ(out.data, "a longer first text!");
   EXPECT_EQ(cache.data, out.data);
@@ -89,7 +92,7 @@ TEST_F(Conversions, TextMembersCountTheTerminator) {
 }
 
 TEST_F(Conversions, TextMembersKeepBlocksThatHoldTheNewText) {
-  STRINGDAT member{nullptr, 0};
+  STRINGDAT member = text_record();
   tovrik::write_text_member(cs, member, "abcd");
   char *block = member.data;
   tovrik::write_text_member(cs, member, "xy");
@@ -180,11 +183,11 @@ TEST_F(Conversions, NonArraysLeaveTheOutputUntouched) {
 
 TEST_F(Conversions, HostValuesToJson) {
   char text[] = "ab\0cd";
-  STRINGDAT s{text, 6};
+  STRINGDAT s = text_record(text, 6);
   EXPECT_EQ(tovrik::text_to_json(s, tovrik::arena::heap()), json("ab"));
   EXPECT_EQ(tovrik::member_key(s), "ab");
   EXPECT_TRUE(tovrik::number_to_json(3).is_double());
-  STRINGDAT empty{nullptr, 0};
+  STRINGDAT empty = text_record();
   EXPECT_EQ(tovrik::text_to_json(empty, tovrik::arena::heap()), json(""));
 
   // Two dimensions, 2 by 3: nested arrays, row by row.

@@ -21,7 +21,7 @@ TEST(DocumentMemoryK, LongTextWrittenEveryPeriodTakesNoHeapBlock) {
       jsonptraddvalk ih, "/list/1", Stext
       jsonptrrmk ih, "/list/1"
       S1 jsongetvalk ih, "c"
-      chnset strlenk(S1), "length"
+      chnset(strlenk(S1), "length")
     endin
   )")) << host.take_messages();
   host.score("i 100 0 -1");
@@ -50,7 +50,7 @@ TEST(DocumentMemoryK, ArraysInsertedEveryPeriodTakeNoHeapBlock) {
       jsoninsertvalk ih, "texts", Stexts
       jsoninsertvalk ih, "numbers", knumbers
       S1 jsondumpsk ih
-      chnset strlenk(S1), "length"
+      chnset(strlenk(S1), "length")
     endin
   )")) << host.take_messages();
   host.score("i 100 0 -1");

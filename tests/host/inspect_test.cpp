@@ -80,7 +80,7 @@ TEST(Inspect, ControlRateFormsFollowTheDocument) {
     ih jsonloads "{\"b\": 1}"
     ksize init 42
     ksize jsonsizek ih
-    chnset i(ksize), "init"
+    chnset(i(ksize), "init")
     Skeys[] jsonkeysk ih
     )" + print_texts_k("Skeys", "K") +
                            R"(

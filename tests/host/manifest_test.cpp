@@ -2,13 +2,14 @@
 // project's version and the manual: one page per opcode name.
 #include <gtest/gtest.h>
 
-#include <csound/csound.h>
-
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 
+#include <csound/csound.h>
+
+#include "host/host_version.h"
 #include "json/reader.h"
 #include "support/host.h"
 
@@ -26,6 +27,12 @@ std::string text_member(const json &object, const char *key) {
   return member && member->is_string() ? std::string(member->string_view())
                                        : std::string();
 }
+
+#if TOVRIK_CSOUND_7
+// Csound 7 still exports these, but its headers no longer declare them.
+extern "C" int32_t csoundNewOpcodeList(CSOUND *, opcodeListEntry **);
+extern "C" void csoundDisposeOpcodeList(CSOUND *, opcodeListEntry *);
+#endif
 
 // The opcode names the plugin registers, each without its ".suffix". All
 // of them begin with "json", and Csound itself has no such opcode.

@@ -177,7 +177,7 @@ TEST(Members, ControlRateFormsReadEveryPeriod) {
     k2 jsongetvalk ih, 1
     Sinit strcpy S1
     chnset Sinit, "initS"
-    chnset i(k1), "initk"
+    chnset(i(k1), "initk")
     kc timeinstk
     printf "P%d %s %g %s %g\n", kc, kc, S1, k1, S2, k2
     if kc == 1 then

@@ -13,7 +13,7 @@
 #include <vector>
 
 // The host's plugin header, for the table entry point a module calls.
-#include <csdl.h>
+#include "host/host_version.h"
 
 #include "support/host.h"
 
@@ -138,12 +138,22 @@ const std::vector<Row> expected_rows = {
 
 std::vector<Row> recorded;
 
+// A control row: thread 3 (init and control) on Csound 6, which names the
+// rate; a performance routine on Csound 7, which has no such argument.
+#if TOVRIK_CSOUND_7
+int record_row(CSOUND *, const char *name, int32_t, int32_t, const char *out,
+               const char *in, SUBR, SUBR perf, SUBR) {
+  recorded.push_back({name, out, in, perf != nullptr});
+  return 0;
+}
+#else
 int record_row(CSOUND *, const char *name, int, int, int thread,
                const char *out, const char *in, int (*)(CSOUND *, void *),
                int (*)(CSOUND *, void *), int (*)(CSOUND *, void *)) {
   recorded.push_back({name, out, in, thread == 3});
   return 0;
 }
+#endif
 
 // Runs the plugin's initialisation once more, in a host whose table
 // records the rows instead of adding them.

@@ -226,12 +226,12 @@ TEST(Hostile, DocumentsNestedDeeperThanAnyTextByWrites) {
       "  Sp strcat Sn, Sp\n"
       "  ii += 1\n"
       "od\n"
-      "chnset strlen(Sp), \"pointer_length\"\n"
+      "chnset(strlen(Sp), \"pointer_length\")\n"
       "Sc jsondumps ih, 0\n"
-      "chnset strlen(Sc), \"compact_length\"\n"
+      "chnset(strlen(Sc), \"compact_length\")\n"
       "icopy jsonptr ih, \"\"\n"
       "ileaf jsonptr icopy, Sp\n"
-      "chnset jsonsize(ileaf), \"leaf_size\"\n"
+      "chnset(jsonsize(ileaf), \"leaf_size\")\n"
       "jsondestroy icopy\n"
       "jsondestroy ih\n";
   Host host;
@@ -252,7 +252,7 @@ TEST(Hostile, DocumentsNestedDeeperThanAnyTextByWrites) {
       {"Sc jsondumps ih, 0\ni1 jsonloads Sc",
        "Data item nesting exceeds limit in options at line 1 and column 1026"},
   };
-  std::string build = orchestra.substr(0, orchestra.find("chnset strlen(Sp)"));
+  std::string build = orchestra.substr(0, orchestra.find("chnset(strlen(Sp)"));
   for (const auto &c : refused) {
     out = host.play(build + c.line);
     EXPECT_TRUE(has_init_error(out, c.error)) << c.line << ":\n" << out.substr(0, 2000);
@@ -268,11 +268,13 @@ TEST(Hostile, MegabytePointerAndPathTexts) {
   std::string out = host.play(
       "ih jsonloads \"{\\\"a\\\": {\\\"a\\\": 1}}\"\n"
       "Sp = \"/a\"\nSq = \".a\"\n" + doubling +
-      "chnset strlen(Sp), \"length\"\n"
-      "chnset jsonptrhas(ih, Sp), \"has\"\n"
-      "Sr strcat \"$\", Sq\n"
+      "chnset(strlen(Sp), \"length\")\n"
+      "chnset(jsonptrhas(ih, Sp), \"has\")\n"
+      // Appended to a copy of "$": Csound 7's strcat reads as many bytes
+      // of its first input as its output holds.
+      "Sr = \"$\"\nSr strcat Sr, Sq\n"
       "ir jsonpath ih, Sr\n"
-      "chnset jsonsize(ir), \"selected\"\n");
+      "chnset(jsonsize(ir), \"selected\")\n");
   EXPECT_TRUE(no_error(out)) << out.substr(0, 2000);
   EXPECT_EQ(host.channel("length"), 1 << 20);
   EXPECT_EQ(host.channel("has"), 0);
@@ -344,7 +346,7 @@ TEST(Hostile, HundredMegabyteFileLoads) {
   EXPECT_GT(fs::file_size(path), 100u * 1000 * 1000);
   Host host;
   std::string out = host.play("ih jsonload " + orc_string(path) +
-                              "\nchnset jsonsize(ih), \"size\"\njsondestroy ih");
+                              "\nchnset(jsonsize(ih), \"size\")\njsondestroy ih");
   EXPECT_TRUE(no_error(out)) << out;
   EXPECT_EQ(host.channel("size"), count + 1);
   fs::remove(path);

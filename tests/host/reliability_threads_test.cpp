@@ -89,10 +89,10 @@ endin
 
 instr 9 ; the state at the end
   ilist jsonptr giDoc, "/list"
-  chnset jsonsize(ilist), "list_size"
-  chnset jsonsize(giDoc), "size"
+  chnset(jsonsize(ilist), "list_size")
+  chnset(jsonsize(giDoc), "size")
   imade jsonget giDoc, "made"
-  chnset jsonsize(imade), "made_size"
+  chnset(jsonsize(imade), "made_size")
   Sd jsondumps giDoc, 0
   chnset Sd, "dump"
 endin
@@ -229,8 +229,8 @@ instr 5 ; driver
 endin
 
 instr 9
-  chnset jsonptrval:i(giA, "/big/m150"), "m150"
-  chnset jsonsize(jsonptr(giA, "/big")), "big_size"
+  chnset(jsonptrval:i(giA, "/big/m150"), "m150")
+  chnset(jsonsize(jsonptr(giA, "/big")), "big_size")
   Sd jsondumps giB, 0
   chnset Sd, "b"
 endin

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <csound/csound.h>
+
+#include "host/host_version.h"
 #include "support/host.h"
 #include "support/orchestra.h"
 #include "json/reader.h"
@@ -73,12 +76,32 @@ TEST(Subnormal, EveryTextOutputKeepsThem) {
 // the orchestra's global code (before performance starts flushing) and
 // stored at init keeps its bits.
 TEST(Subnormal, NumbersFromTheOrchestraKeepTheirBits) {
+#if TOVRIK_CSOUND_7
+  GTEST_SKIP() << "Csound 7 flushes the orchestra's own 1e-300 * 1e-10 to 0";
+#endif
   Host host;
   ASSERT_TRUE(host.compile("gitiny = 1e-300 * 1e-10\n"
                            "gineg = -1e-300 * 1e-10\n"));
   auto out = host.play("ih jsoninit\n"
                        "jsoninsertval ih, \"a\", gitiny\n"
                        "jsoninsertval ih, \"b\", gineg\n"
+                       "S1 jsondumps ih, 0\nchnset S1, \"out\"\n");
+  EXPECT_TRUE(no_error(out)) << out;
+  EXPECT_EQ(host.text_channel("out"), R"({"a":1e-310,"b":-1e-310})");
+}
+
+// The same for subnormals the orchestra reads from channels the host set:
+// Csound 7 flushes the orchestra's arithmetic, but a channel's number is
+// copied as it is on both hosts.
+TEST(Subnormal, NumbersFromChannelsKeepTheirBits) {
+  Host host;
+  csoundSetControlChannel(host.csound(), "tiny", 1e-310);
+  csoundSetControlChannel(host.csound(), "negative", -1e-310);
+  auto out = host.play("ih jsoninit\n"
+                       "itiny chnget \"tiny\"\n"
+                       "ineg chnget \"negative\"\n"
+                       "jsoninsertval ih, \"a\", itiny\n"
+                       "jsoninsertval ih, \"b\", ineg\n"
                        "S1 jsondumps ih, 0\nchnset S1, \"out\"\n");
   EXPECT_TRUE(no_error(out)) << out;
   EXPECT_EQ(host.text_channel("out"), R"({"a":1e-310,"b":-1e-310})");

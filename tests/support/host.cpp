@@ -1,6 +1,7 @@
 #include "support/host.h"
 
 #include <csound/csound.h>
+#include <csound/version.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,16 +14,68 @@ namespace {
 
 // The host's bundled plugins are not needed by the tests, and loading them
 // into hundreds of engines is slow (and has crashed in one of them), so the
-// plugin directory points at an empty folder.
-void use_empty_plugin_directory() {
-  static bool done = false;
-  if (done)
-    return;
-  auto dir = std::filesystem::temp_directory_path() / "tovrik-no-plugins";
-  std::filesystem::create_directories(dir);
-  setenv("OPCODE6DIR64", dir.c_str(), 1);
-  csoundInitialize(CSOUNDINIT_NO_SIGNAL_HANDLER | CSOUNDINIT_NO_ATEXIT);
-  done = true;
+// plugin directory is an empty folder.
+const char *empty_plugin_directory() {
+  static const std::string dir = [] {
+    auto path = std::filesystem::temp_directory_path() / "tovrik-no-plugins";
+    std::filesystem::create_directories(path);
+    setenv("OPCODE6DIR64", path.c_str(), 1);
+    setenv("OPCODE7DIR64", path.c_str(), 1);
+    csoundInitialize(CSOUNDINIT_NO_SIGNAL_HANDLER | CSOUNDINIT_NO_ATEXIT);
+    return path.string();
+  }();
+  return dir.c_str();
+}
+
+// Where the two hosts' APIs differ (Csound 7: every engine is started
+// explicitly, compiling and events take a synchronous flag, and
+// csoundPerform, csoundStop and csoundCleanup are gone: destroying cleans
+// up). Csound 7's csoundCreate takes a plugin folder too, but one given
+// there hangs it (the name is copied into its memory before that memory is
+// set up), so its folder comes from OPCODE7DIR64, as a user's would.
+CSOUND *create_instance(void *host_data) {
+  empty_plugin_directory();
+#if CS_VERSION >= 7
+  return csoundCreate(host_data, nullptr);
+#else
+  return csoundCreate(host_data);
+#endif
+}
+
+int compile_orchestra(CSOUND *cs, const char *orchestra) {
+#if CS_VERSION >= 7
+  return csoundCompileOrc(cs, orchestra, 0);
+#else
+  return csoundCompileOrc(cs, orchestra);
+#endif
+}
+
+void send_event(CSOUND *cs, const char *line) {
+#if CS_VERSION >= 7
+  csoundEventString(cs, line, 0);
+#else
+  csoundInputMessage(cs, line);
+#endif
+}
+
+void destroy_instance(CSOUND *cs) {
+#if CS_VERSION < 7
+  csoundStop(cs);
+  csoundCleanup(cs);
+#endif
+  csoundDestroy(cs);
+}
+
+// Compiles a CSD from command-line arguments and performs it to its end.
+void perform_arguments(CSOUND *cs, int argc, const char **argv) {
+#if CS_VERSION >= 7
+  if (csoundCompile(cs, argc, argv) == 0 && csoundStart(cs) == 0)
+    while (csoundPerformKsmps(cs) == 0) {
+    }
+#else
+  if (csoundCompile(cs, argc, argv) == 0)
+    csoundPerform(cs);
+#endif
 }
 
 // Csound 6.18 does not wait for its worker threads (-j N, and the init
@@ -46,8 +99,7 @@ bool starts_worker_threads(const std::vector<std::string> &options) {
 
 Host::Host(int ksmps, std::vector<std::string> options)
     : threaded_(starts_worker_threads(options)) {
-  use_empty_plugin_directory();
-  cs_ = csoundCreate(this);
+  cs_ = create_instance(this);
   if (!cs_)
     throw std::runtime_error("csoundCreate failed");
   csoundSetMessageCallback(cs_, &Host::capture);
@@ -57,7 +109,7 @@ Host::Host(int ksmps, std::vector<std::string> options)
                   "--ksmps=" + std::to_string(ksmps), "--0dbfs=1"});
   for (const auto &o : options)
     csoundSetOption(cs_, o.c_str());
-  csoundCompileOrc(cs_, "");
+  compile_orchestra(cs_, "");
   if (csoundStart(cs_) != 0)
     throw std::runtime_error("csoundStart failed:\n" + messages_);
 }
@@ -70,9 +122,7 @@ Host::~Host() {
     kept_instances().push_back(cs_);
     return;
   }
-  csoundStop(cs_);
-  csoundCleanup(cs_);
-  csoundDestroy(cs_);
+  destroy_instance(cs_);
 }
 
 void Host::capture(CSOUND *cs, int, const char *format, va_list args) {
@@ -98,11 +148,11 @@ void Host::capture(CSOUND *cs, int, const char *format, va_list args) {
 }
 
 bool Host::compile(const std::string &orchestra) {
-  return csoundCompileOrc(cs_, orchestra.c_str()) == 0;
+  return compile_orchestra(cs_, orchestra.c_str()) == 0;
 }
 
 void Host::score(const std::string &line) {
-  csoundInputMessage(cs_, line.c_str());
+  send_event(cs_, line.c_str());
 }
 
 bool Host::run(int periods) {
@@ -162,17 +212,14 @@ void append_message(CSOUND *cs, int, const char *format, va_list args) {
 } // namespace
 
 std::string perform_csd(const std::string &path) {
-  use_empty_plugin_directory();
   std::string messages;
-  CSOUND *cs = csoundCreate(&messages);
+  CSOUND *cs = create_instance(&messages);
   csoundSetMessageCallback(cs, &append_message);
   const std::string plugin = plugin_option();
   const char *args[] = {"csound", "-n", "-d", "--nodisplays", "-m0",
                         plugin.c_str(), path.c_str()};
-  if (csoundCompile(cs, 7, args) == 0)
-    csoundPerform(cs);
-  csoundCleanup(cs);
-  csoundDestroy(cs);
+  perform_arguments(cs, 7, args);
+  destroy_instance(cs);
   return messages;
 }
 

@@ -16,4 +16,13 @@ template <class Member> ARRAYDAT fresh_array() {
   return a;
 }
 
+// A host string record holding a block and a size (Csound 7's records
+// have a stamp too, left zero).
+inline STRINGDAT text_record(char *data = nullptr, int size = 0) {
+  STRINGDAT s{};
+  s.data = data;
+  s.size = size;
+  return s;
+}
+
 } // namespace tovrik::test
