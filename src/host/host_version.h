@@ -16,6 +16,17 @@
 #define TOVRIK_CSOUND_7 0
 #endif
 
+// The host API version a plugin tells the module loader (csoundModuleInfo):
+// Csound 6 checks its API number (4.0 for 6.18), Csound 7 its own version
+// (7.0). Each refuses a plugin whose major number is not its own.
+#if TOVRIK_CSOUND_7
+#define TOVRIK_HOST_API_MAJOR CS_VERSION
+#define TOVRIK_HOST_API_MINOR CS_SUBVER
+#else
+#define TOVRIK_HOST_API_MAJOR CS_APIVERSION
+#define TOVRIK_HOST_API_MINOR CS_APISUBVER
+#endif
+
 namespace tovrik {
 
 // The type of a host string's size field.

@@ -3,13 +3,13 @@
 // and the size of MYFLT. A host of another major version, or of an older
 // minor one, refuses the plugin with its own message instead of calling
 // into structures laid out differently.
-#include <csdl.h>
+#include "host/host_version.h"
 
 #ifndef TOVRIK_MODULE_API_VERSION
-#define TOVRIK_MODULE_API_VERSION CS_APIVERSION
+#define TOVRIK_MODULE_API_VERSION TOVRIK_HOST_API_MAJOR
 #endif
 
 extern "C" PUBLIC int csoundModuleInfo(void) {
-  return (TOVRIK_MODULE_API_VERSION << 16) + (CS_APISUBVER << 8) +
+  return (TOVRIK_MODULE_API_VERSION << 16) + (TOVRIK_HOST_API_MINOR << 8) +
          static_cast<int>(sizeof(MYFLT));
 }
