@@ -109,6 +109,12 @@ struct ParseText : Operation<2, 2, ParseState> {
     std::optional<parse_workspace> &workspace = state().workspace;
     LastText &last = state().last;
     const std::string_view text = host_text(in().str_data(text_input));
+    // A document destroyed meanwhile is reported whether or not the text
+    // changed, from the first period after the destroy on.
+    if (slot && !slot->live) {
+      refuse("object has been destroyed");
+      return;
+    }
     if (last.same(text)) {
       out()[status_output] = 0;
       return;
@@ -116,10 +122,6 @@ struct ParseText : Operation<2, 2, ParseState> {
     last.remember(text);
     if (!slot) {
       out()[status_output] = -1;
-      return;
-    }
-    if (!slot->live) {
-      refuse("object has been destroyed");
       return;
     }
     try {

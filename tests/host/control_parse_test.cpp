@@ -82,6 +82,32 @@ TEST(ControlParse, MissingDocumentsAreReportedNotFatal) {
   }
 }
 
+// A document destroyed by another note while the text stays the same is
+// reported in the first period after the destroy, and in every later one.
+TEST(ControlParse, DestroyedDocumentIsReportedWhileTheTextStaysTheSame) {
+  Host host;
+  ASSERT_TRUE(host.compile(R"(
+gih jsoninit
+instr 100
+  jsondestroy gih
+endin
+)"));
+  auto out = host.play(R"(
+    kc timeinstk
+    if kc == 2 then
+      event "i", 100, 0, 0
+    endif
+    kstatus, Serror jsonloadsk gih, "[1]"
+    printf "P%d %d [%s]\n", kc, kc, kstatus, Serror
+  )",
+                       5);
+  EXPECT_TRUE(no_error(out)) << out;
+  // The destroy runs at the start of period 3, before this note's period.
+  for (const char *line : {"P1 0 []\n", "P2 0 []\n", "P3 -1 [object has been destroyed]\n",
+                           "P4 -1 [object has been destroyed]\n"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << out;
+}
+
 TEST(ControlParse, TypeFollowsTheParsedRoot) {
   Host host;
   auto out = host.play(R"(
