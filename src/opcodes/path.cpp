@@ -42,7 +42,7 @@ struct PathQuery : Operation<1, 2> {
 
 // The expression compiled from the text of the last period, regular
 // expressions included, kept while the text stays the same, with the
-// evaluator's working lists, made at the first evaluation.
+// evaluator's working lists.
 struct KeptPath {
   LastText text;
   jsonpath::expression expression;
@@ -60,6 +60,20 @@ struct KeptPath {
     if (!space)
       space.emplace();
     return *space;
+  }
+  // At init, where the text of a control form is usually known already:
+  // compiles it and makes the working lists, so that the first period
+  // takes no heap block for them. A text that does not compile yet (a
+  // string the note sets later) is left to the first period, which
+  // reports it as before.
+  void prepare(std::string_view path) {
+    text.forget();
+    workspace();
+    try {
+      compiled(path);
+    } catch (const std::exception &) {
+      text.forget();
+    }
   }
 };
 
@@ -82,7 +96,7 @@ struct PathQueryInto : Operation<1, 3, QueryIntoState> {
 
   void prepare() {
     result = &store->resolve(in()[result_input]);
-    state().path.text.forget();
+    state().path.prepare(host_text(in().str_data(path_input)));
   }
   void work() {
     KeptPath &path = state().path;
@@ -106,6 +120,7 @@ struct PathQueryInto : Operation<1, 3, QueryIntoState> {
 template <auto Make> struct PathReplace : Operation<0, 3, KeptPath> {
   static constexpr int path_input = 1;
   static constexpr int value_input = 2;
+  void prepare() { state().prepare(host_text(in().str_data(path_input))); }
   void work() {
     KeptPath &path = state();
     json &target = document();

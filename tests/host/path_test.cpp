@@ -1,6 +1,8 @@
 // JSONPath query and replace, in a real host.
 #include <gtest/gtest.h>
 
+#include "json/jsonpath/jsonpath.h"
+#include "support/allocation_counter.h"
 #include "support/host.h"
 #include "support/orchestra.h"
 #include "support/warm_allocations.h"
@@ -264,4 +266,55 @@ TEST(Path, ControlRateQueryKeepsResultsOnFailure) {
   EXPECT_TRUE(has_perf_error(out, "Syntax error at line 1 and column 5")) << out;
   out = host.play("S1 jsondumps gir, 0\nchnset S1, \"doc\"\n");
   EXPECT_EQ(host.text_channel("doc"), "[2,3]");
+}
+
+// The control forms compile their expression at init, where its text is
+// known: the first period of a note then takes no heap block for it (a
+// stream of short notes compiled on the audio thread before). The first
+// period of the opcode is held back by a jump, so that it comes in a
+// period of its own after the note's init.
+TEST(Path, ControlFormsCompileAtInit) {
+  if (!tovrik::test::AllocationCounter::available())
+    GTEST_SKIP() << "allocation counting unavailable in this build";
+  const std::string path = "$.a[?(@.b > 1 && @.c =~ /x.*y/i)].d[0:2]";
+  std::size_t compiling = 0;
+  {
+    tovrik::test::AllocationCounter counter;
+    tovrik::jsonpath::make_expression(path);
+    compiling = counter.count();
+  }
+  ASSERT_GT(compiling, 4u);
+  struct Case {
+    const char *opcode_line;
+  } cases[] = {
+      {"kn jsonpathk gih, SPATH, gir"},
+      {"jsonpathrplvalk gih, SPATH, 1"},
+      {"jsonpathrplvalk gih, SPATH, \"x\""},
+  };
+  for (const auto &c : cases) {
+    Host host;
+    std::string line = c.opcode_line;
+    line.replace(line.find("SPATH"), 5, orc_string(path));
+    ASSERT_TRUE(host.compile(R"(
+gih jsonloads {{ {"a": [{"b": 2, "c": "xay", "d": [1, 2, 3]}]} }}
+gir jsoninit
+instr 100
+  kc timeinstk
+  if kc < 2 kgoto skip
+  )" + line + R"(
+skip:
+endin
+)"));
+    host.score("i 100 0 -1");
+    host.run(1); // the note's init, and a period without the opcode
+    std::size_t blocks = 0;
+    {
+      tovrik::test::AllocationCounter counter;
+      host.run(1); // the opcode's first period
+      blocks = counter.count();
+    }
+    EXPECT_LT(blocks, compiling) << line << ": " << blocks << " blocks, compiling takes "
+                                 << compiling;
+    EXPECT_TRUE(no_error(host.take_messages())) << line;
+  }
 }
