@@ -139,8 +139,14 @@ void save_file_posix(const std::string &path, std::string_view text) {
   if (fd < 0)
     cannot_open();
   bool written = write_all(fd, text);
-  if (exists)
+  // The new file takes the old one's owner where the process may give it
+  // (root may; others only their own user and groups), then its mode,
+  // since a change of owner clears the set-ID bits.
+  if (exists) {
+    if (fchown(fd, info.st_uid, info.st_gid) != 0)
+      (void)!fchown(fd, static_cast<uid_t>(-1), info.st_gid);
     fchmod(fd, info.st_mode & 07777);
+  }
   if (close(fd) != 0 || !written ||
       rename(temporary.c_str(), target.c_str()) != 0) {
     unlink(temporary.c_str());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -250,6 +251,31 @@ TEST(Text, DumpThroughSymlinkReplacesTheRealFile) {
   EXPECT_TRUE(no_error(out)) << out;
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.json"));
   EXPECT_EQ(file_text(dir / "real.json"), "[1]");
+}
+
+// A replaced file keeps its mode, and its owner where the process may set
+// it; a hard link to the old file is another name for the old file, which
+// the rename leaves with the old text (docs/jsondump.md).
+TEST(Text, DumpKeepsModeAndOwnerAndLeavesHardLinksTheOldText) {
+  TempDir dir;
+  std::string target = dir / "owned.json";
+  write_file(target, "old");
+  ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  const bool root = geteuid() == 0;
+  const uid_t owner = root ? 4321 : geteuid();
+  const gid_t group = root ? 4321 : getegid();
+  ASSERT_EQ(chown(target.c_str(), owner, group), 0);
+  std::filesystem::create_hard_link(target, dir / "hard.json");
+  Host host;
+  auto out = host.play("ih jsonloads \"[1]\"\njsondump ih, \"" + target + "\", 0\n");
+  EXPECT_TRUE(no_error(out)) << out;
+  struct stat info;
+  ASSERT_EQ(stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(info.st_uid, owner);
+  EXPECT_EQ(info.st_gid, group);
+  EXPECT_EQ(file_text(target), "[1]");
+  EXPECT_EQ(file_text(dir / "hard.json"), "old");
 }
 
 TEST(Text, DumpWhereNoFileCanBeMade) {
