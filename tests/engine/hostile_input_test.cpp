@@ -188,4 +188,11 @@ TEST(Hostile, RegexesThatBacktrackWithoutEnd) {
     EXPECT_TRUE(outcome == "[]" || outcome.find("limit") != std::string::npos)
         << path << ": " << outcome;
   }
+  // The text docs/errors.md gives for it.
+  try {
+    jsonpath::json_query(doc, paths[4]);
+    ADD_FAILURE() << paths[4] << " should meet the match limit";
+  } catch (const std::runtime_error &e) {
+    EXPECT_STREQ(e.what(), "Regular expression match failed: match limit exceeded");
+  }
 }
