@@ -276,14 +276,19 @@ TEST(Path, ControlRateQueryKeepsResultsOnFailure) {
 TEST(Path, ControlFormsCompileAtInit) {
   if (!tovrik::test::AllocationCounter::available())
     GTEST_SKIP() << "allocation counting unavailable in this build";
-  const std::string path = "$.a[?(@.b > 1 && @.c =~ /x.*y/i)].d[0:2]";
+  // Many regular expressions make the compile costly; the document has no
+  // `none`, so the evaluation itself does little.
+  std::string path = "$.none[?(@.c =~ /x0.*y/i";
+  for (int i = 1; i < 12; ++i)
+    path += " || @.c =~ /x" + std::to_string(i) + ".*y/i";
+  path += ")].d[0:2]";
   std::size_t compiling = 0;
   {
     tovrik::test::AllocationCounter counter;
     tovrik::jsonpath::make_expression(path);
     compiling = counter.count();
   }
-  ASSERT_GT(compiling, 4u);
+  ASSERT_GT(compiling, 24u);
   struct Case {
     const char *opcode_line;
   } cases[] = {
@@ -313,7 +318,7 @@ endin
       host.run(1); // the opcode's first period
       blocks = counter.count();
     }
-    EXPECT_LT(blocks, compiling) << line << ": " << blocks << " blocks, compiling takes "
+    EXPECT_LT(blocks, compiling / 2) << line << ": " << blocks << " blocks, compiling takes "
                                  << compiling;
     EXPECT_TRUE(no_error(host.take_messages())) << line;
   }

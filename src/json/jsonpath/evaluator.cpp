@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -51,6 +52,8 @@ struct evaluation_state {
   std::vector<const json *> counting;
   std::vector<const json *> containers; // of a `..*` walk
   std::vector<replace_target> targets;
+  std::vector<json *> writable; // per path entry, found by writable_node
+  std::vector<int32_t> chain;
   json::copy_work copying;
 
   std::vector<item> take() {
@@ -68,6 +71,7 @@ struct evaluation_state {
     counting.clear();
     containers.clear();
     targets.clear();
+    writable.clear();
   }
 };
 
@@ -600,6 +604,49 @@ json evaluate(const expression &expr, const json &document, arena &memory) {
   return evaluate(expr, document, memory, space);
 }
 
+namespace detail {
+namespace {
+
+// Where `child`, a child of `parent`, sits among its children.
+std::size_t child_position(const json &parent, const json *child) {
+  if (parent.is_array())
+    return static_cast<std::size_t>(child - parent.array_begin());
+  // Members lie in one block in key order, so their addresses ascend.
+  const json_member *first = parent.object_begin();
+  const json_member *found = std::lower_bound(
+      first, parent.object_end(), child, [](const json_member &m, const json *v) {
+        return std::less<const json *>()(&m.value, v);
+      });
+  return static_cast<std::size_t>(found - first);
+}
+
+// The node of path entry `e`, reached from the writable document through
+// each entry's position in its parent; entries found are kept, so every
+// entry is walked once.
+json *writable_node(json &document, int32_t e, const evaluator &ev,
+                    evaluation_state &state) {
+  std::vector<json *> &found = state.writable;
+  if (found.size() <= static_cast<std::size_t>(e))
+    found.resize(static_cast<std::size_t>(e) + 1, nullptr);
+  found[0] = &document;
+  std::vector<int32_t> &chain = state.chain;
+  chain.clear();
+  for (int32_t i = e; !found[static_cast<std::size_t>(i)]; i = ev.entry(i).parent)
+    chain.push_back(i);
+  for (auto i = chain.rbegin(); i != chain.rend(); ++i) {
+    const path_entry &entry = ev.entry(*i);
+    json &parent = *found[static_cast<std::size_t>(entry.parent)];
+    const json &seen = *ev.entry(entry.parent).value;
+    std::size_t at = child_position(seen, entry.value);
+    found[static_cast<std::size_t>(*i)] =
+        parent.is_array() ? &parent[at] : &(parent.object_begin() + at)->value;
+  }
+  return found[static_cast<std::size_t>(e)];
+}
+
+} // namespace
+} // namespace detail
+
 void replace(const expression &expr, json &document, json new_value,
              workspace &space) {
   detail::evaluation_state &state = detail::access::of(space);
@@ -607,10 +654,12 @@ void replace(const expression &expr, json &document, json new_value,
   detail::item_list items(state);
   ev.run(*items);
   std::vector<detail::replace_target> &targets = state.targets;
+  // The selected nodes are reached again from the writable document:
+  // the evaluation saw it only as constant.
   for (const detail::item &it : *items)
     if (!it.computed && it.path != detail::none)
-      targets.push_back(
-          detail::replace_target{ev.entry(it.path).depth, const_cast<json *>(it.value)});
+      targets.push_back(detail::replace_target{
+          ev.entry(it.path).depth, detail::writable_node(document, it.path, ev, state)});
   // Deepest first: a node is assigned before any of its ancestors, so no
   // assignment frees a node still to be assigned. Nodes in disjoint
   // subtrees are independent, so this order gives the same document as
