@@ -109,10 +109,15 @@ TEST(JsonTextValues, ControlRateSetsEveryPeriodAndRefusesBadText) {
   ASSERT_TRUE(host.compile("gih jsoninit\n"));
   auto out = host.play(R"(
     kc timeinstk
+    if kc % 2 == 1 then
+      Son strcpyk "true"
+    else
+      Son strcpyk "false"
+    endif
     if kc == 4 then
       Sv strcpyk "[1, oops]"
     else
-      Sv sprintfk "[%d, {\"on\": %s}]", kc, kc % 2 == 1 ? "true" : "false"
+      Sv sprintfk "[%d, {\"on\": %s}]", kc, Son
     endif
     jsoninsertjsonk gih, "m", Sv
     jsonptrrpljsonk gih, "/p/q", Sv
