@@ -154,6 +154,16 @@ void save_file_posix(const std::string &path, std::string_view text) {
   }
 }
 
+void append_file_posix(const std::string &path, std::string_view text) {
+  int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK,
+                0666);
+  if (fd < 0)
+    cannot_open();
+  bool written = write_all(fd, text);
+  if (close(fd) != 0 || !written)
+    cannot_write();
+}
+
 #else
 // ---- Windows ----
 // Paths are UTF-8, given to the wide-character calls. The same guarantees
@@ -290,6 +300,24 @@ bool file_exists_windows(const std::string &path) {
   return widen(path, wide) && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+void append_file_windows(const std::string &path, std::string_view text) {
+  std::wstring wide;
+  if (!widen(path, wide))
+    cannot_open();
+  handle file(CreateFileW(wide.c_str(), FILE_APPEND_DATA, share_all, nullptr, OPEN_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid())
+    cannot_open();
+  const DWORD type = GetFileType(file.get());
+  if (type == FILE_TYPE_PIPE) {
+    DWORD mode = PIPE_NOWAIT;
+    SetNamedPipeHandleState(file.get(), &mode, nullptr, nullptr);
+  }
+  bool written = write_all(file.get(), text);
+  if (!file.close() || !written)
+    cannot_write();
+}
+
 void save_file_windows(const std::string &path, std::string_view text) {
   std::wstring target;
   if (!widen(path, target))
@@ -363,6 +391,16 @@ void save_file(const std::string &path, std::string_view text) {
   save_file_windows(path, text);
 #else
   save_file_posix(path, text);
+#endif
+}
+
+void append_file(const std::string &path, std::string_view text) {
+  if (path.empty())
+    cannot_open();
+#ifdef _WIN32
+  append_file_windows(path, text);
+#else
+  append_file_posix(path, text);
 #endif
 }
 

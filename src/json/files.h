@@ -24,4 +24,9 @@ bool file_exists(const std::string &path);
 // writing fails, the old file then left as it was.
 void save_file(const std::string &path, std::string_view text);
 
+// Appends the text to the end of the file, creating it when it is missing
+// (a JSON Lines log). Never waits: a pipe with no reader is refused, and
+// one that is full fails the write. Throws as save_file does.
+void append_file(const std::string &path, std::string_view text);
+
 } // namespace tovrik

@@ -74,6 +74,11 @@ struct InsertJson;
 struct PointerReplaceJson;
 // src/opcodes/json_lines.cpp
 struct LoadLines;
+struct AppendLineAtInit;
+struct AppendLineOnTrigger;
+// src/opcodes/live_files.cpp
+struct LoadFileLive;
+struct SaveFileLive;
 
 namespace {
 
@@ -189,6 +194,12 @@ constexpr TableRow opcode_table[] = {
     Init<PointerReplaceJson>,
     Control<PointerReplaceJson>,
     Init<LoadLines>,
+    // For live use: files loaded, saved and appended to by the background
+    // worker.
+    Control<LoadFileLive>,
+    Control<SaveFileLive>,
+    Init<AppendLineAtInit>,
+    Control<AppendLineOnTrigger>,
 };
 
 } // namespace

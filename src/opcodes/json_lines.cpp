@@ -5,10 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "background/file_tasks.h"
+#include "background/task_hold.h"
 #include "convert/convert.h"
 #include "frame/frame.h"
 #include "json/files.h"
 #include "json/reader.h"
+#include "json/writer.h"
 #include "opcodes/input_file.h"
 
 namespace tovrik {
@@ -74,6 +77,82 @@ struct LoadLines : Operation<1, 1> {
   }
 };
 
+// The lines a queue holds when the orchestra gives no size (or one below 1),
+// and the most it may hold.
+constexpr std::size_t default_queue = 256;
+constexpr std::size_t largest_queue = 65536;
+
+std::size_t queue_size(MYFLT asked) {
+  if (!(asked >= 1))
+    return default_queue;
+  return asked > largest_queue ? largest_queue : static_cast<std::size_t>(asked);
+}
+
+// jsondumpline, jsondumplinek: the document as one compact line, queued
+// for the host instance's background worker, which appends it to the file
+// (created when missing). The queue is the note's own, made at its first
+// init with the size of the last input, and the file is the one named
+// then. A line that finds the queue full is dropped, and so is one the
+// worker cannot write; output 0 counts the note's dropped lines. The
+// lines of one note reach the file in their order; nothing waits.
+
+// The note's queue, and the lines it dropped.
+struct LineQueue {
+  TaskHold<LinesTask> hold;
+  MYFLT dropped = 0;
+};
+
+template <std::size_t In> struct AppendLine : Operation<1, In, LineQueue> {
+  static constexpr Access access = Access::read;
+  static constexpr bool handles_numbers = false;
+  static constexpr int path_input = 1;
+  static constexpr int queue_input = In - 1;
+  LinesTask *task;
+  Worker *worker;
+
+  // A reinit, or an init-time loop, keeps the note's queue.
+  void prepare() {
+    TaskHold<LinesTask> &hold = this->state().hold;
+    task = &hold.make(this->host(), std::string(host_text(this->in().str_data(path_input))),
+                      queue_size(this->in()[queue_input]));
+    worker = &hold.worker();
+    count();
+  }
+  void append() {
+    if (std::string *line = task->next_slot()) {
+      write_compact(this->document(), *line);
+      line->push_back('\n');
+      task->push();
+      worker->wake();
+    } else {
+      ++this->state().dropped;
+    }
+    count();
+  }
+  void count() {
+    this->out()[0] = this->state().dropped + static_cast<MYFLT>(task->failed());
+  }
+};
+
+struct AppendLineAtInit : AppendLine<3> {
+  static constexpr Types init_types{"i", "iSo", "jsondumpline"};
+  void work() { append(); }
+};
+
+// At control rate, a line in each period whose trigger (input 2) is not 0.
+struct AppendLineOnTrigger : AppendLine<4> {
+  static constexpr Types control_types{"k", "iSko", "jsondumplinek"};
+  static constexpr int trigger_input = 2;
+  void work() {
+    if (in()[trigger_input] != 0)
+      append();
+    else
+      count();
+  }
+};
+
 template struct Export<LoadLines>;
+template struct Export<AppendLineAtInit>;
+template struct Export<AppendLineOnTrigger>;
 
 } // namespace tovrik

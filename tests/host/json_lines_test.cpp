@@ -7,19 +7,15 @@
 
 #include "support/host.h"
 #include "support/orchestra.h"
+#include "support/temporary_file.h"
 
 using tovrik::test::has_init_error;
 using tovrik::test::Host;
 using tovrik::test::no_error;
 using tovrik::test::orc_string;
+using tovrik::test::temporary_file;
 
 namespace {
-
-std::string temporary_file(const std::string &name, const std::string &text) {
-  std::string path = testing::TempDir() + name;
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
-}
 
 // The array a file's lines give, as compact text, or the init error.
 std::string load_lines(Host &host, const std::string &path) {

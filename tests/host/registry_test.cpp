@@ -134,6 +134,10 @@ const std::vector<Row> expected_rows = {
     {"jsonptrrpljson", "", "iSS", false},
     {"jsonptrrpljsonk", "", "iSS", true},
     {"jsonloadlines", "i", "S", false},
+    {"jsonloadk", "kS", "iSk", true},
+    {"jsondumpk", "kS", "iSkp", true},
+    {"jsondumpline", "i", "iSo", false},
+    {"jsondumplinek", "k", "iSko", true},
 };
 
 std::vector<Row> recorded;

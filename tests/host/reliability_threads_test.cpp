@@ -303,3 +303,89 @@ TEST(Threads, TwoDocumentsLockedInEitherRoleNeverWaitOnEachOther) {
   ASSERT_TRUE(result.finished) << "the routines waited on each other";
   EXPECT_EQ(result.report, "40000 20000");
 }
+
+namespace {
+
+// The background file opcodes among the host's threads: a document
+// reloaded from a file while readers read it, saved, logged line by line,
+// and loads started by short notes that end, or whose document goes,
+// before the load is done.
+const char *const background_files = R"(
+giDoc jsonloads "{\"n\": 0, \"list\": [1, 2, 3]}"
+
+instr 1 ; reloads giDoc from its file every 20 periods
+  kc timeinstk
+  kstatus, Serror jsonloadk giDoc, "@DIR@live-a.json", kc % 20 == 1 ? 1 : 0
+  if kstatus == -1 then
+    printks "load failed: %s\n", 0, Serror
+  endif
+endin
+
+instr 2 ; reads it
+  kv jsonptrval giDoc, "/n"
+  Sl[] jsonptrvalk giDoc, "/list"
+  S1 jsondumpsk giDoc, 0
+  kf, kfound jsonptrfollowk giDoc, "/list/2"
+endin
+
+instr 3 ; saves and logs it
+  kc timeinstk
+  kstatus, Serror jsondumpk giDoc, "@DIR@live-saved.json", kc % 10 == 0 ? 1 : 0
+  kdropped jsondumplinek giDoc, "@DIR@live-log.jsonl", kc % 3 == 0 ? 1 : 0, 8
+endin
+
+instr 4 ; a short note loading into a document it destroys
+  ih jsoninit
+  kstatus, Serror jsonloadk ih, "@DIR@live-a.json", 1
+  jsondestroy ih
+  idropped jsondumpline giDoc, "@DIR@live-log.jsonl"
+endin
+
+instr 5 ; driver: one short note per period
+  schedkwhen 1, 0, 0, 4, 0, 2/kr
+endin
+
+instr 9
+  chnset jsonptrval:i(giDoc, "/list/2"), "third"
+  chnset jsonsize(giDoc), "size"
+endin
+)";
+
+std::string replaced(std::string text, const std::string &mark, const std::string &by) {
+  for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at))
+    text.replace(at, mark.size(), by);
+  return text;
+}
+
+} // namespace
+
+TEST(Threads, BackgroundFileWorkBesideFourThreads) {
+  constexpr int periods = 3000;
+  const std::string dir = testing::TempDir();
+  {
+    std::string content = "{\"n\": 1, \"list\": [";
+    for (int i = 0; i < 2000; ++i)
+      content += std::to_string(i) + ", ";
+    content += "0], \"name\": \"reloaded\"}";
+    FILE *file = std::fopen((dir + "live-a.json").c_str(), "w");
+    ASSERT_TRUE(file);
+    std::fputs(content.c_str(), file);
+    std::fclose(file);
+  }
+  Host host(32, {"-j4"});
+  ASSERT_TRUE(host.compile(replaced(background_files, "@DIR@", dir))) << host.take_messages();
+  std::string length = seconds_of(periods);
+  host.score("i 1 0 " + length);
+  for (int i = 0; i < 6; ++i)
+    host.score("i 2 0 " + length);
+  host.score("i 3 0 " + length);
+  host.score("i 5 0 " + length);
+  host.score("i 9 " + length + " 0");
+  ASSERT_TRUE(host.run(periods + 4));
+  std::string out = host.take_messages();
+  EXPECT_TRUE(no_error(out)) << out.substr(0, 4000);
+  EXPECT_EQ(out.find("load failed"), std::string::npos) << out.substr(0, 4000);
+  // The reloaded content, whole.
+  EXPECT_EQ(host.channel("third"), 2);
+  EXPECT_EQ(host.channel("size"), 3);
+}
