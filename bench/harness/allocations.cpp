@@ -22,10 +22,15 @@ namespace {
 std::atomic<uint64_t> allocations{0};
 std::atomic<int64_t> live_bytes{0};
 std::atomic<bool> counting{true};
+// In static TLS, without a constructor: malloc may be called before any
+// thread's dynamic TLS is set up.
+thread_local uint64_t own_allocations __attribute__((tls_model("initial-exec"))) = 0;
 
 bool counting_now() noexcept { return counting.load(std::memory_order_relaxed); }
 
 void *counted(void *p) noexcept {
+  if (p)
+    ++own_allocations;
   if (p && counting_now()) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     live_bytes.fetch_add(static_cast<int64_t>(malloc_usable_size(p)),
@@ -43,6 +48,8 @@ void uncount(void *p) noexcept {
 } // namespace
 
 namespace tovrik::bench {
+
+uint64_t thread_allocations() noexcept { return own_allocations; }
 
 UncountedScope::UncountedScope() noexcept {
   counting.store(false, std::memory_order_relaxed);
@@ -68,8 +75,10 @@ void *calloc(std::size_t count, std::size_t n) {
 void *realloc(void *p, std::size_t n) {
   if (!p)
     return malloc(n);
-  if (!counting_now())
+  if (!counting_now()) {
+    ++own_allocations;
     return __libc_realloc(p, n);
+  }
   std::size_t before = malloc_usable_size(p);
   void *q = __libc_realloc(p, n);
   if (q || n == 0) {

@@ -13,6 +13,9 @@ struct HeapCounts {
 };
 
 HeapCounts heap_counts() noexcept;
+// The allocations the calling thread made (counted or not), so that the
+// audio thread's can be told from a background thread's.
+uint64_t thread_allocations() noexcept;
 
 // Counting costs two atomic updates and a size query per allocation, which
 // the library under test would not pay in a real program. A timed loop that
