@@ -26,7 +26,7 @@
 namespace tovrik {
 
 namespace {
-constexpr std::size_t first_chunk = 64; // with its header; larger when the first block is
+constexpr std::size_t first_chunk = 128; // with its header; larger when the first block is
 constexpr std::size_t largest_chunk = std::size_t(64) << 10;
 
 void *heap_block(std::size_t bytes) {
