@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "json/c_number.h"
+#include "json/float_modes.h"
 
 namespace tovrik {
 
@@ -36,6 +37,9 @@ bool read_double(const json &value, double &out) noexcept {
     text = local;
   }
   char *end = nullptr;
+  // Subnormals read as themselves even where the host flushes them, so the
+  // callers that only move numbers need not switch the mode themselves.
+  exact_floats exact;
   double d = strtod_c(text, &end);
   if (end == text)
     return false;

@@ -14,7 +14,8 @@ namespace tovrik {
 // (json_runtime_error<std::invalid_argument>).
 double as_double(const json &value);
 // as_double without an exception: false where as_double would throw, `out`
-// then untouched.
+// then untouched. A string's number is read exactly, subnormals included,
+// whatever the floating-point mode of the caller.
 bool read_double(const json &value, double &out) noexcept;
 
 // Member by key: not_an_object, key_not_found.

@@ -1,6 +1,7 @@
 #include "json/pointer.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "json/utf8.h"
@@ -362,6 +363,69 @@ void replace(json &document, std::string_view pointer, json value,
              bool create_if_missing) {
   write(document, pointer, change::replace, std::move(value),
         create_if_missing);
+}
+
+void kept_pointer::use(std::string_view text) {
+  if (held_ && text == text_)
+    return;
+  held_ = false;
+  text_.assign(text.data(), text.size());
+  keys_.clear();
+  steps_.clear();
+  token_reader tokens;
+  syntax_ = tokens.open(text_);
+  while (syntax_ == errc::ok && !tokens.done()) {
+    std::string_view token = tokens.next();
+    step s{static_cast<uint32_t>(keys_.size()), static_cast<uint32_t>(token.size()),
+           key_prefix(token.data(), token.size()), 0, errc::ok, 0};
+    s.index_code = token == "-" ? errc::index_exceeds_array_size : parse_index(token, s.index);
+    keys_.append(token.data(), token.size());
+    steps_.push_back(s);
+  }
+  held_ = true;
+}
+
+namespace {
+// True when the member's key is `key`, whose prefix is `prefix`.
+bool has_key(const json_member &m, std::string_view key, uint64_t prefix) noexcept {
+  std::string_view k = m.key();
+  return k.size() == key.size() && m.key_value.string_prefix() == prefix &&
+         (key.size() <= 8 || std::memcmp(k.data() + 8, key.data() + 8, key.size() - 8) == 0);
+}
+} // namespace
+
+const json *kept_pointer::find(const json &document, errc &code) {
+  if ((code = syntax_) != errc::ok)
+    return nullptr;
+  const json *current = &document;
+  for (step &s : steps_) {
+    if (current->is_object()) {
+      const std::string_view key(keys_.data() + s.offset, s.size);
+      const json_member *first = current->object_begin();
+      const std::size_t n = current->size();
+      if (s.found_at < n && has_key(first[s.found_at], key, s.prefix)) {
+        current = &first[s.found_at].value;
+        continue;
+      }
+      const json_member *m = current->locate(key);
+      if (m == first + n || m->key() != key) {
+        code = errc::key_not_found;
+        return nullptr;
+      }
+      s.found_at = static_cast<uint32_t>(m - first);
+      current = &m->value;
+    } else if (current->is_array()) {
+      if ((code = s.index_code) == errc::ok && s.index >= current->size())
+        code = errc::index_exceeds_array_size;
+      if (code != errc::ok)
+        return nullptr;
+      current = &(*current)[s.index];
+    } else {
+      code = errc::expected_object_or_array;
+      return nullptr;
+    }
+  }
+  return current;
 }
 
 } // namespace tovrik::jsonpointer

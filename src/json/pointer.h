@@ -14,7 +14,10 @@
 // jsonpointer_error with the messages of `message`.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "json/errors.h"
 #include "json/value.h"
@@ -64,5 +67,34 @@ void remove(json &document, std::string_view pointer);
 // is inserted only with create_if_missing).
 void replace(json &document, std::string_view pointer, json value,
              bool create_if_missing = false);
+
+// A pointer text read once and kept, for a reader that names the same
+// value period after period: while the text stays the same, a lookup walks
+// the steps read from it without reading the text again, and each member
+// step first tries the place its key was found last time, so a document
+// that did not change is walked without a key search. Answers, errors
+// included, are those of find(). Used by one thread at a time.
+class kept_pointer {
+public:
+  // Reads `text` unless it is the text kept already.
+  void use(std::string_view text);
+  // The value the kept pointer names in `document`, or nullptr with the
+  // reason in `code`.
+  const json *find(const json &document, errc &code);
+
+private:
+  struct step {
+    uint32_t offset, size; // of the token in keys_
+    uint64_t prefix;       // of the token as a key (key_prefix)
+    std::size_t index;     // the token as an array index, when index_code is ok
+    errc index_code;       // why it is none
+    uint32_t found_at;     // the member place where the key was found last
+  };
+  bool held_ = false;
+  std::string text_;
+  errc syntax_ = errc::ok;
+  std::string keys_; // the tokens, unescaped, one after another
+  std::vector<step> steps_;
+};
 
 } // namespace tovrik::jsonpointer

@@ -64,8 +64,11 @@ struct TextByKey : Operation<1, 2> {
                        by_key(document(), in().str_data(key_input)), &cache);
   }
 };
+// Numbers are moved, not computed: only a string's number is read with the
+// host's flush of subnormals off, and read_double does that itself.
 struct NumberByKey : Operation<1, 2> {
   static constexpr Access access = Access::read;
+  static constexpr bool handles_numbers = false;
   static constexpr Types init_types{"i", "iS", "jsongetval.iS"};
   static constexpr Types control_types{"k", "iS", "jsongetvalk.kS"};
   void work() {

@@ -1,5 +1,6 @@
 // Reading by JSON Pointer. The control-rate forms read the document and
-// the pointer afresh every period.
+// the pointer every period; the pointer text is read into steps again only
+// when it changed (the note keeps them, jsonpointer::kept_pointer).
 
 #include "convert/to_documents.h"
 #include "frame/frame.h"
@@ -10,11 +11,22 @@ namespace tovrik {
 
 // The value named, inside the document: converted in place, never copied
 // where a copy would change nothing.
-struct PointerRead : Operation<1, 2> {
+struct PointerRead : Operation<1, 2, jsonpointer::kept_pointer> {
   static constexpr int pointer_input = 1;
   static constexpr Access access = Access::read;
-  std::string_view pointer() { return host_text(in().str_data(pointer_input)); }
-  const json &pointed() { return jsonpointer::get(document(), pointer()); }
+  // The value named, or nullptr with the reason in `code`.
+  const json *find(jsonpointer::errc &code) {
+    jsonpointer::kept_pointer &kept = state();
+    kept.use(host_text(in().str_data(pointer_input)));
+    return kept.find(document(), code);
+  }
+  const json &pointed() {
+    jsonpointer::errc code;
+    const json *found = find(code);
+    if (!found)
+      throw jsonpointer_error(jsonpointer::message(code));
+    return *found;
+  }
 };
 
 // jsonptr: a new document holding a copy of the value.
@@ -50,8 +62,10 @@ struct PointerText : PointerRead {
   }
 };
 
-// jsonptrval.i: the value as a number.
+// jsonptrval.i: the value as a number. Only a string's number is read with
+// the host's flush of subnormals off (read_double does that itself).
 struct PointerNumber : PointerRead {
+  static constexpr bool handles_numbers = false;
   static constexpr Types init_types{"i", "iS", "jsonptrval.i"};
   static constexpr Types control_types{"k", "iS",
                                        "jsonptrval.k", "jsonptrvalk.k"};
@@ -60,6 +74,7 @@ struct PointerNumber : PointerRead {
 
 // jsonptrval.ia: the elements as numbers.
 struct PointerNumbers : PointerRead {
+  static constexpr bool handles_numbers = false; // as for PointerNumber
   static constexpr Types init_types{"i[]", "iS", "jsonptrval.ia"};
   static constexpr Types control_types{"k[]", "iS",
                                        "jsonptrval.ka", "jsonptrvalk.ka"};
@@ -73,7 +88,8 @@ struct PointerHas : PointerRead {
   static constexpr Types init_types{"i", "iS", "jsonptrhas"};
   static constexpr Types control_types{"k", "iS", "jsonptrhask"};
   void work() {
-    out()[0] = jsonpointer::contains(document(), pointer());
+    jsonpointer::errc code;
+    out()[0] = find(code) != nullptr;
   }
 };
 
@@ -85,7 +101,7 @@ struct PointerHas : PointerRead {
 // 0. A handle that names no live document at init, a document destroyed
 // later, a malformed pointer or a missing member all just give 0. The
 // first read is made at init.
-template <std::size_t In> struct Follow : Operation<2, In> {
+template <std::size_t In> struct Follow : Operation<2, In, jsonpointer::kept_pointer> {
   static constexpr int pointer_input = 1;
   static constexpr int default_input = 2;
   static constexpr int value_output = 0;
@@ -101,10 +117,10 @@ template <std::size_t In> struct Follow : Operation<2, In> {
   const json *followed() {
     if (!this->document_live())
       return nullptr;
+    jsonpointer::kept_pointer &kept = this->state();
+    kept.use(host_text(this->in().str_data(pointer_input)));
     jsonpointer::errc code;
-    return jsonpointer::find(Store::document(*this->slot),
-                             host_text(this->in().str_data(pointer_input)),
-                             code);
+    return kept.find(Store::document(*this->slot), code);
   }
   bool has_default() {
     return In > default_input && this->in_count() > default_input;
@@ -114,6 +130,7 @@ template <std::size_t In> struct Follow : Operation<2, In> {
 
 // The number form: numbers, and strings that start with one.
 struct FollowNumber : Follow<3> {
+  static constexpr bool handles_numbers = false; // as for PointerNumber
   static constexpr Types init_types{"ii", "iSo", "jsonptrfollow.i"};
   static constexpr Types control_types{"kk", "iSO", "jsonptrfollowk.k"};
   void work() {
@@ -178,6 +195,7 @@ void fill_numbers(Store &store, const json &value, ARRAYDAT &out) {
 } // namespace
 
 struct FollowNumbers : FollowArray<fill_numbers> {
+  static constexpr bool handles_numbers = false; // as for PointerNumber
   static constexpr Types init_types{"i[]i", "iS", "jsonptrfollow.ia"};
   static constexpr Types control_types{"k[]k", "iS",
                                        "jsonptrfollowk.ka"};

@@ -90,11 +90,18 @@ TEST(JsonPointer, Reads) {
       {"/o//x", {}, "Key not found"},
   };
   const json doc = sample();
+  jsonpointer::kept_pointer kept; // kept from one case to the next
   for (const auto &c : cases) {
     SCOPED_TRACE(c.pointer);
     tovrik::jsonpointer::errc code{};
     const json *found = jsonpointer::find(doc, c.pointer, code);
     EXPECT_EQ(jsonpointer::contains(doc, c.pointer), found != nullptr);
+    for (int again = 0; again < 2; ++again) { // the second from what it kept
+      tovrik::jsonpointer::errc kept_code{};
+      kept.use(c.pointer);
+      EXPECT_EQ(kept.find(doc, kept_code), found);
+      EXPECT_EQ(kept_code, code);
+    }
     if (*c.error) {
       EXPECT_EQ(found, nullptr);
       EXPECT_STREQ(jsonpointer::message(code), c.error);
@@ -244,6 +251,41 @@ TEST(JsonPointer, CreationGoesThroughExistingMembersThenCreates) {
   EXPECT_EQ(doc, before);
 }
 
+// A kept pointer follows the document as it changes: a member inserted
+// before its key, the key removed and put back, a value of another kind.
+TEST(JsonPointer, KeptPointerFollowsTheDocument) {
+  json doc = sample();
+  jsonpointer::kept_pointer kept;
+  const char *text = "/o/p/q/1/r";
+  // The kept pointer's answer, checked against a fresh lookup: the number
+  // found, or minus the reason.
+  auto answer = [&] {
+    kept.use(text);
+    tovrik::jsonpointer::errc code{}, expected_code{};
+    const json *found = kept.find(doc, code);
+    EXPECT_EQ(found, jsonpointer::find(doc, text, expected_code));
+    EXPECT_EQ(code, expected_code);
+    return found ? found->int64_value() : -int64_t(code);
+  };
+  using tovrik::jsonpointer::errc;
+  EXPECT_EQ(answer(), 11);
+  jsonpointer::add(doc, "/o/p/a", num(1));
+  jsonpointer::add(doc, "/o/a", num(1));
+  EXPECT_EQ(answer(), 11);
+  jsonpointer::remove(doc, "/o/p/q/1/r");
+  EXPECT_EQ(answer(), -int64_t(errc::key_not_found));
+  jsonpointer::add(doc, "/o/p/q/1/r", num(12));
+  EXPECT_EQ(answer(), 12);
+  jsonpointer::replace(doc, "/o/p/q", num(3));
+  EXPECT_EQ(answer(), -int64_t(errc::expected_object_or_array));
+  text = "/o/p/q";
+  EXPECT_EQ(answer(), 3);
+  text = "/o/p/q~"; // a final "~" is dropped
+  EXPECT_EQ(answer(), 3);
+  text = "/o/x";
+  EXPECT_EQ(answer(), -int64_t(errc::key_not_found));
+}
+
 TEST(JsonPointer, WarmReadAllocatesNothing) {
   if (!tovrik::test::AllocationCounter::available())
     GTEST_SKIP() << "allocation counting needs the plain allocator";
@@ -257,10 +299,14 @@ TEST(JsonPointer, WarmReadAllocatesNothing) {
   for (const char *p : pointers) {
     SCOPED_TRACE(p);
     jsonpointer::contains(doc, p);
+    jsonpointer::kept_pointer kept;
+    kept.use(p);
     tovrik::test::AllocationCounter counter;
     for (int i = 0; i < 100; ++i) {
       tovrik::jsonpointer::errc code{};
       jsonpointer::find(doc, p, code);
+      kept.use(p);
+      kept.find(doc, code);
     }
     EXPECT_EQ(counter.count(), 0u);
   }

@@ -126,3 +126,29 @@ TEST(Subnormal, QueriesCompareThemExactly) {
     EXPECT_EQ(host.text_channel("out"), c.expected) << c.path;
   }
 }
+
+// Control-rate number reads move the numbers without switching the host's
+// mode: a stored subnormal arrives as it is, and one written as a string is
+// read exactly all the same.
+TEST(Subnormal, ControlRateNumberReadsKeepThem) {
+  struct Case {
+    const char *what;
+    const char *body;
+    double expected;
+  } cases[] = {
+      {"jsonptrval.k", "kv jsonptrval ih, \"/a/0\"\n", 1e-310},
+      {"jsonptrval.k of a string", "kv jsonptrval ih, \"/s\"\n", -1e-310},
+      {"jsongetvalk.kS", "kv jsongetvalk ih, \"s\"\n", -1e-310},
+      {"jsonptrfollowk.k", "kv, kf jsonptrfollowk ih, \"/a/1\"\n", 5e-324},
+      {"jsonptrfollowk.k of a string", "kv, kf jsonptrfollowk ih, \"/s\"\n", -1e-310},
+      {"jsonptrval.ka", "kvs[] jsonptrval ih, \"/a\"\nkv = kvs[0]\n", 1e-310},
+  };
+  Host host;
+  for (const auto &c : cases) {
+    auto out = host.play(load(R"({"a": [1e-310, 5e-324], "s": "-1e-310"})") + c.body +
+                             "chnset kv, \"out\"\n",
+                         3);
+    EXPECT_TRUE(no_error(out)) << c.what << ": " << out;
+    EXPECT_EQ(host.channel("out"), c.expected) << c.what;
+  }
+}
