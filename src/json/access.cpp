@@ -67,12 +67,12 @@ const json &at_index(const json &value, std::size_t index) {
 json &at_index(json &value, std::size_t index) {
   if (value.is_array()) {
     if (index >= value.size())
-      throw json_runtime_error<std::out_of_range>("Invalid array subscript");
+      throw json_runtime_error<std::out_of_range>(invalid_subscript);
     return value[index];
   }
   if (value.is_object()) {
     if (index >= value.size())
-      throw json_runtime_error<std::out_of_range>("Invalid array subscript");
+      throw json_runtime_error<std::out_of_range>(invalid_subscript);
     return value.object_begin()[index].value;
   }
   throw json_runtime_error<std::domain_error>(

@@ -129,12 +129,12 @@ double literal_to_double(const char *first, const char *last,
 } // namespace
 
 json read_number(const char *first, const char *end, const char *&stop,
-                 const char *&error) {
+                 reader_errc &error) {
   const char *q = first;
-  error = nullptr;
-  auto fail = [&](const char *message, const char *at) {
+  error = reader_errc::none;
+  auto fail = [&](reader_errc code, const char *at) {
     stop = at;
-    error = message;
+    error = code;
     return json();
   };
   auto fail_eof = [&] { return fail(msg::unexpected_eof, end); };

@@ -177,9 +177,9 @@ public:
 private:
   enum class expect { root, value_or_end, value, key_or_end, key, colon, comma_or_end };
 
-  [[noreturn]] void fail_at_column(const char *message, std::size_t column) const;
-  [[noreturn]] void fail(const char *message, const char *at) const {
-    fail_at_column(message, static_cast<std::size_t>(at - mark_) + 1);
+  [[noreturn]] void fail_at_column(reader_errc code, std::size_t column) const;
+  [[noreturn]] void fail(reader_errc code, const char *at) const {
+    fail_at_column(code, static_cast<std::size_t>(at - mark_) + 1);
   }
   [[noreturn]] void fail_eof() const { fail(msg::unexpected_eof, end_); }
 
@@ -264,11 +264,8 @@ private:
   json root_;
 };
 
-void reader::fail_at_column(const char *message, std::size_t column) const {
-  char where[64];
-  std::snprintf(where, sizeof where, " at line %zu and column %zu", line_,
-                column);
-  throw ser_error(std::string(message) + where);
+void reader::fail_at_column(reader_errc code, std::size_t column) const {
+  throw ser_error(code, line_, column);
 }
 
 // Skips space, line breaks and comments; gives the next byte, or -1 at the
@@ -411,12 +408,12 @@ void reader::validate(std::string_view s) const {
   utf8_check check = check_utf8(s.data(), s.size());
   if (check.error == utf8_error::none)
     return;
-  const char *message = check.error == utf8_error::over_long
-                            ? "Over long UTF-8 sequence"
-                        : check.error == utf8_error::expected_continuation
-                            ? "Expected continuation byte"
-                            : "Illegal codepoint (>= 0xd800 && <= 0xdfff)";
-  fail_at_column(message, static_cast<std::size_t>(p_ - mark_) + check.offset + 1);
+  const reader_errc code = check.error == utf8_error::over_long
+                               ? reader_errc::over_long
+                           : check.error == utf8_error::expected_continuation
+                               ? reader_errc::expected_continuation
+                               : reader_errc::illegal_codepoint;
+  fail_at_column(code, static_cast<std::size_t>(p_ - mark_) + check.offset + 1);
 }
 
 // p_ is just past the opening quote; on return just past the closing one.
@@ -470,9 +467,10 @@ std::string_view reader::read_string() {
 
 // p_ is at the '-' or first digit; on return at the byte after the number.
 json reader::read_number() {
-  const char *stop, *error;
+  const char *stop;
+  reader_errc error;
   json value = tovrik::read_number(p_, end_, stop, error);
-  if (error)
+  if (error != reader_errc::none)
     fail(error, stop);
   p_ = stop;
   return value;
@@ -729,7 +727,7 @@ bool reader::read(json &out) {
   }
 }
 
-json parse_text(std::string_view text, const char *no_value_message,
+json parse_text(std::string_view text, reader_errc no_value,
                 arena &memory, parse_workspace::state &scratch) {
   const char *data = text.data();
   std::size_t size = text.size();
@@ -741,15 +739,14 @@ json parse_text(std::string_view text, const char *no_value_message,
     size -= 3;
   } else if (starts_with("\xFF\xFE", 2) || starts_with("\xFE\xFF", 2) ||
              starts_with("\x00\x00\xFE\xFF", 4)) {
-    throw ser_error(std::string(msg::illegal_unicode) +
-                    " at line 1 and column 1");
+    throw ser_error(msg::illegal_unicode, 1, 1);
   }
   scratch.clear();
   json value;
   try {
     reader r(data, size, memory, scratch);
     if (!r.read(value))
-      throw ser_error(no_value_message);
+      throw ser_error(no_value);
   } catch (...) {
     scratch.clear();
     throw;
@@ -757,8 +754,8 @@ json parse_text(std::string_view text, const char *no_value_message,
   return value;
 }
 
-constexpr const char *no_string_value = "Failed to parse json string: Source error";
-constexpr const char *no_stream_value = "Failed to parse json stream: Source error";
+constexpr reader_errc no_string_value = reader_errc::no_string_value;
+constexpr reader_errc no_stream_value = reader_errc::no_stream_value;
 
 // A stream is first looked at for the NUL patterns of UTF-16 and UTF-32
 // in its first four bytes (a text file saved as Windows "Unicode"), which
@@ -787,7 +784,7 @@ json parse(std::string_view text, arena &memory) {
 
 json parse_stream(std::string_view text, arena &memory) {
   if (looks_wide(text))
-    throw ser_error(std::string(msg::illegal_unicode) + " at line 1 and column 1");
+    throw ser_error(msg::illegal_unicode, 1, 1);
   parse_workspace::state scratch;
   return parse_text(text, no_stream_value, memory, scratch);
 }

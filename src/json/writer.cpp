@@ -367,7 +367,7 @@ void walk(const json &root, Encoder &encoder, std::size_t max_depth) {
   level_stack<level> stack;
   auto visit = [&](const json &v) {
     if ((v.is_array() || v.is_object()) && stack.size() == max_depth)
-      throw ser_error("Data item nesting exceeds limit in options");
+      throw ser_error(reader_errc::nesting);
     if (v.is_array()) {
       encoder.begin_array();
       stack.push({&v, 0});

@@ -112,7 +112,7 @@ struct ParseText : Operation<2, 2, ParseState> {
     // A document destroyed meanwhile is reported whether or not the text
     // changed, from the first period after the destroy on.
     if (slot && !slot->live) {
-      refuse("object has been destroyed");
+      refuse(destroyed_message);
       return;
     }
     if (last.same(text)) {

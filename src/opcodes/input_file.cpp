@@ -40,12 +40,11 @@ std::string require_input_file(CSOUND *host, const std::string &name) {
 }
 
 void refuse_missing_file(const std::string &name) {
-  const char *const unreadable = "Failed to parse json stream: Source error";
   if (is_absolute(name))
-    throw ser_error(std::string(unreadable) + " (no file \"" + name + "\")");
-  throw ser_error(std::string(unreadable) + " (no file \"" + name +
-                  "\" in the current folder, the orchestra's folder, SSDIR "
-                  "or INCDIR)");
+    throw ser_error(reader_errc::no_stream_value, " (no file \"" + name + "\")");
+  throw ser_error(reader_errc::no_stream_value,
+                  " (no file \"" + name +
+                      "\" in the current folder, the orchestra's folder, SSDIR or INCDIR)");
 }
 
 } // namespace tovrik

@@ -1,7 +1,6 @@
 // JSON Lines files: one compact JSON value per line. Reading one into an
 // array document, and appending documents to one as lines.
 
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -21,20 +20,12 @@ bool blank(std::string_view line) {
   return line.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
-// The reader's message for a line, its place counted in the whole file: the
-// reader numbers the lines of the text it was given from 1.
+// The reader's failure for a line, its place counted in the whole file:
+// the reader numbers the lines of the text it was given from 1.
 [[noreturn]] void refuse_line(const ser_error &e, std::size_t first_line) {
-  std::string message = e.what();
-  const std::string mark = " at line ";
-  const auto at = message.rfind(mark);
-  if (at != std::string::npos) {
-    const std::size_t digits = at + mark.size();
-    char *end = nullptr;
-    const unsigned long line = std::strtoul(message.c_str() + digits, &end, 10);
-    message.replace(digits, static_cast<std::size_t>(end - message.c_str()) - digits,
-                    std::to_string(first_line + line - 1));
-  }
-  throw ser_error(message);
+  if (e.line() == 0)
+    throw e;
+  throw ser_error(e.code(), first_line + e.line() - 1, e.column());
 }
 
 // The values of the text's lines, in order, as elements of one array made

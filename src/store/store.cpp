@@ -50,7 +50,7 @@ int release_documents(CSOUND *host, void *) {
 
 void require_live(const Slot &slot) {
   if (!slot.live)
-    throw std::runtime_error("object has been destroyed");
+    throw std::runtime_error(destroyed_message);
 }
 
 } // namespace

@@ -16,6 +16,9 @@
 
 namespace tovrik {
 
+// The failure of a handle whose document was released.
+inline constexpr const char *destroyed_message = "object has been destroyed";
+
 // One slot, made by the store in host memory. Opcodes change the document
 // while they hold the slot's lock; the store alone changes `live`.
 //

@@ -1,34 +1,32 @@
-// The reader's error messages, shared by the parts of the reader.
+// The reader's error codes under the short names its parts use; the texts
+// are in the one table of errors.cpp.
 #pragma once
+
+#include "json/errors.h"
 
 namespace tovrik {
 namespace msg {
-constexpr const char *unexpected_eof = "Unexpected end of file";
-constexpr const char *syntax_error = "JSON syntax_error";
-constexpr const char *extra_character =
-    "Unexpected non-whitespace character after JSON text";
-constexpr const char *nesting = "Data item nesting exceeds limit in options";
-constexpr const char *single_quote =
-    "JSON strings cannot be quoted with single quotes";
-constexpr const char *illegal_character = "Illegal character in string";
-constexpr const char *extra_comma = "Extra comma";
-constexpr const char *expected_key = "Expected object member key";
-constexpr const char *expected_value = "Expected value";
-constexpr const char *invalid_value = "Invalid value";
-constexpr const char *expected_colon = "Expected name separator ':'";
-constexpr const char *illegal_control = "Illegal control character in string";
-constexpr const char *illegal_escape = "Illegal escaped character in string";
-constexpr const char *expected_pair =
-    "Invalid codepoint, expected another \\u token to begin the second half "
-    "of a codepoint surrogate pair.";
-constexpr const char *expected_hex =
-    "Invalid codepoint, expected four hexadecimal digits.";
-constexpr const char *leading_zero = "A number cannot have a leading zero";
-constexpr const char *invalid_number = "Invalid number";
-constexpr const char *expected_brace = "Expected comma or right brace '}'";
-constexpr const char *expected_bracket = "Expected comma or right bracket ']'";
-constexpr const char *unexpected_rbrace = "Unexpected right brace '}'";
-constexpr const char *unexpected_rbracket = "Unexpected right bracket ']'";
-constexpr const char *illegal_unicode = "Illegal unicode character";
+constexpr reader_errc unexpected_eof = reader_errc::unexpected_eof;
+constexpr reader_errc syntax_error = reader_errc::syntax_error;
+constexpr reader_errc extra_character = reader_errc::extra_character;
+constexpr reader_errc nesting = reader_errc::nesting;
+constexpr reader_errc single_quote = reader_errc::single_quote;
+constexpr reader_errc illegal_character = reader_errc::illegal_character;
+constexpr reader_errc extra_comma = reader_errc::extra_comma;
+constexpr reader_errc expected_key = reader_errc::expected_key;
+constexpr reader_errc expected_value = reader_errc::expected_value;
+constexpr reader_errc invalid_value = reader_errc::invalid_value;
+constexpr reader_errc expected_colon = reader_errc::expected_colon;
+constexpr reader_errc illegal_control = reader_errc::illegal_control;
+constexpr reader_errc illegal_escape = reader_errc::illegal_escape;
+constexpr reader_errc expected_pair = reader_errc::expected_pair;
+constexpr reader_errc expected_hex = reader_errc::expected_hex;
+constexpr reader_errc leading_zero = reader_errc::leading_zero;
+constexpr reader_errc invalid_number = reader_errc::invalid_number;
+constexpr reader_errc expected_brace = reader_errc::expected_brace;
+constexpr reader_errc expected_bracket = reader_errc::expected_bracket;
+constexpr reader_errc unexpected_rbrace = reader_errc::unexpected_rbrace;
+constexpr reader_errc unexpected_rbracket = reader_errc::unexpected_rbracket;
+constexpr reader_errc illegal_unicode = reader_errc::illegal_unicode;
 } // namespace msg
 } // namespace tovrik

@@ -350,7 +350,7 @@ private:
     if (index && v.is_array()) {
       uint64_t n = k.is_uint64() ? k.uint64_value() : uint64_t(k.int64_value());
       if (n >= v.size())
-        throw json_runtime_error<std::out_of_range>("Invalid array subscript");
+        throw json_runtime_error<std::out_of_range>(invalid_subscript);
       out = child(it, v[static_cast<std::size_t>(n)]);
       return true;
     }

@@ -23,12 +23,11 @@ namespace {
 // risking the host's stack.
 constexpr int max_nesting = 100;
 
-constexpr const char *syntax_error = "Syntax error";
-constexpr const char *expected_separator =
-    "Expected dot or left bracket separator";
-constexpr const char *expected_rbracket = "Expected ]";
-constexpr const char *expected_rparen = "Expected )";
-constexpr const char *invalid_number = "Invalid number";
+constexpr jsonpath_errc syntax_error = jsonpath_errc::syntax_error;
+constexpr jsonpath_errc expected_separator = jsonpath_errc::expected_separator;
+constexpr jsonpath_errc expected_rbracket = jsonpath_errc::expected_rbracket;
+constexpr jsonpath_errc expected_rparen = jsonpath_errc::expected_rparen;
+constexpr jsonpath_errc invalid_number = jsonpath_errc::invalid_number;
 
 bool is_unquoted(char c) {
   unsigned char u = static_cast<unsigned char>(c);
@@ -36,13 +35,6 @@ bool is_unquoted(char c) {
          (c >= '0' && c <= '9') || c == '_' || u > 127;
 }
 using text_scan::is_digit;
-
-// The description of a reader error, without the reader's own position.
-std::string reader_message(const ser_error &e) {
-  std::string text = e.what();
-  auto at = text.rfind(" at line ");
-  return at == std::string::npos ? text : text.substr(0, at);
-}
 
 class parser {
 public:
@@ -54,7 +46,7 @@ public:
   void parse() {
     skip_space();
     if (eof())
-      fail("Unexpected EOF while parsing jsonpath expression");
+      fail(jsonpath_errc::unexpected_eof);
     chain top;
     for (;;) {
       char c = cur();
@@ -68,7 +60,7 @@ public:
         if (eof())
           fail(syntax_error);
         if (cur() != '(')
-          fail("Expected '$' or function expression");
+          fail(jsonpath_errc::expected_root_or_function);
         top.add(prog_, function_step(name));
       }
       parse_steps(top, steps_of::top);
@@ -98,7 +90,7 @@ private:
     parser &p;
     explicit nesting_guard(parser &owner) : p(owner) {
       if (++p.nesting_ > max_nesting)
-        p.fail("Expression nesting exceeds limit");
+        p.fail(jsonpath_errc::nesting);
     }
     ~nesting_guard() { --p.nesting_; }
   };
@@ -154,9 +146,12 @@ private:
     }
   }
 
-  [[noreturn]] void fail(const std::string &message) const {
-    throw jsonpath_error(message + " at line " + std::to_string(line_) +
-                         " and column " + std::to_string(column_));
+  [[noreturn]] void fail(jsonpath_errc code) const {
+    throw jsonpath_error(code, line_, column_);
+  }
+  // A JSON literal's failure, with the reader's own code, at this place.
+  [[noreturn]] void fail(reader_errc code) const {
+    throw jsonpath_error(code, line_, column_);
   }
   void need_more() const {
     if (eof())
@@ -200,9 +195,9 @@ private:
       case text_scan::escape_error::end_of_text:
         fail(syntax_error);
       case text_scan::escape_error::unknown_escape:
-        fail("Illegal escaped character");
+        fail(jsonpath_errc::illegal_escape);
       default:
-        fail("Invalid codepoint");
+        fail(jsonpath_errc::invalid_codepoint);
       }
     }
   }
@@ -312,8 +307,7 @@ private:
     } else if (c == '\'' || c == '"') {
       path.add(prog_, quoted_name_step());
     } else if (c == '[' || c == '.') {
-      fail("Expected unquoted string, or single or double quoted string, or "
-           "index or '*'");
+      fail(jsonpath_errc::expected_name);
     } else {
       std::string_view name = read_unquoted();
       if (!eof() && cur() == '(')
@@ -338,8 +332,7 @@ private:
     } else if (c == '\'' || c == '"') {
       path.add(prog_, quoted_name_step());
     } else if (c == '.') {
-      fail("Expected unquoted string, or single or double quoted string, or "
-           "index or '*'");
+      fail(jsonpath_errc::expected_name);
     } else {
       // Any other character ends an empty name: `$..^` is `$..['']^`.
       std::string_view name = read_unquoted();
@@ -354,7 +347,7 @@ private:
   // item stands for itself, several make a union.
   int32_t parse_bracket() {
     nesting_guard guard(*this);
-    const char *after_error = expected_rbracket;
+    jsonpath_errc after_error = expected_rbracket;
     int32_t item = parse_bracket_item(after_error);
     if (end_of_item(after_error) == ']')
       return item; // one item stands for itself
@@ -378,12 +371,12 @@ private:
 
   // Consumes the ',' or ']' after a bracket item and returns it. A filter
   // closed by one parenthesis too many says so.
-  char end_of_item(const char *error) {
+  char end_of_item(jsonpath_errc error) {
     skip_space();
     need_more();
     char c = cur();
     if (c == ')' && error == expected_separator)
-      fail("Expected comma or right bracket");
+      fail(jsonpath_errc::expected_comma_or_rbracket);
     if (c != ',' && c != ']')
       fail(error);
     advance();
@@ -402,7 +395,7 @@ private:
     return e;
   }
 
-  int32_t parse_bracket_item(const char *&after_error) {
+  int32_t parse_bracket_item(jsonpath_errc &after_error) {
     skip_space();
     need_more();
     char c = cur();
@@ -438,8 +431,7 @@ private:
     default:
       if (c == ':' || c == '-' || is_digit(c))
         return parse_index_or_slice();
-      fail("Expected index, single or double quoted name, expression, filter, "
-           "absolute ('$') path or relative ('@') path");
+      fail(jsonpath_errc::expected_item);
     }
   }
 
@@ -499,7 +491,7 @@ private:
       int64_t stride = 0;
       if (read_bound(stride)) {
         if (stride == 0)
-          fail("Slice step cannot be zero");
+          fail(jsonpath_errc::zero_step);
         prog_.steps[s].stride = stride;
       }
       if (!at_item_end())
@@ -520,7 +512,7 @@ private:
     if (rhs != none)
       depth = std::max(depth, depths_[rhs] + 1);
     if (depth > max_nesting)
-      fail("Expression nesting exceeds limit");
+      fail(jsonpath_errc::nesting);
     prog_.nodes.push_back(node{kind, a, lhs, rhs, none});
     depths_.push_back(depth);
     return static_cast<int32_t>(prog_.nodes.size() - 1);
@@ -544,7 +536,7 @@ private:
   // false at a character that ends an operand list. Fails on a character
   // that can neither continue nor end the expression.
   // A two-character operator: `next` must be `second`, else `message`.
-  bool operator_pair(char next, char second, op pair, const char *message,
+  bool operator_pair(char next, char second, op pair, jsonpath_errc message,
                      op &kind, std::size_t &length) {
     if (next != second) {
       advance();
@@ -561,9 +553,9 @@ private:
     char n = peek();
     switch (c) {
     case '|':
-      return operator_pair(n, '|', op::or_, "Expected operator '||'", kind, length);
+      return operator_pair(n, '|', op::or_, jsonpath_errc::expected_or, kind, length);
     case '&':
-      return operator_pair(n, '&', op::and_, "Expected operator '&&'", kind, length);
+      return operator_pair(n, '&', op::and_, jsonpath_errc::expected_and, kind, length);
     case '=': {
       // The second character of `==` and `=~` may come after whitespace:
       // `@ = =1` reads as `@ == 1`.
@@ -583,7 +575,7 @@ private:
       length = 0;
       return true;
     case '!':
-      return operator_pair(n, '=', op::not_equal, "Expected comparator", kind, length);
+      return operator_pair(n, '=', op::not_equal, jsonpath_errc::expected_comparator, kind, length);
     case '<':
     case '>':
       if (n == '=') {
@@ -681,7 +673,7 @@ private:
       if (static_cast<int32_t>(i) != n)
         depths_[n] = std::max(depths_[n], depths_[i] + 1);
     if (depths_[n] > max_nesting)
-      fail("Expression nesting exceeds limit");
+      fail(jsonpath_errc::nesting);
   }
 
   // After "=~": /pattern/ and flags.
@@ -689,7 +681,7 @@ private:
     skip_space();
     need_more();
     if (cur() != '/')
-      fail("Invalid path filter, expected '/'");
+      fail(jsonpath_errc::expected_slash);
     advance();
     std::string pattern;
     for (;;) {
@@ -746,7 +738,7 @@ private:
     try {
       return tovrik::parse(text, arena::heap());
     } catch (const ser_error &e) {
-      fail(reader_message(e));
+      fail(e.code());
     }
   }
 
@@ -835,7 +827,7 @@ private:
   int32_t parse_call(std::string_view name) {
     const function_info *f = find_function(name);
     if (!f)
-      fail("Unknown function");
+      fail(jsonpath_errc::unknown_function);
     advance();
     int32_t first = none, last = none;
     uint32_t count = 0;
@@ -858,11 +850,11 @@ private:
         }
         if (cur() == ')')
           break;
-        fail("Expected comma or right parenthesis");
+        fail(jsonpath_errc::expected_comma_or_rparen);
       }
     }
     if (count != f->arity)
-      fail("Incorrect number of arguments");
+      fail(jsonpath_errc::argument_count);
     advance();
     int32_t n = new_node(op::call, first, none, static_cast<uint32_t>(f->id));
     for (int32_t a = first; a != none; a = prog_.nodes[a].next_arg)
