@@ -108,10 +108,14 @@ private:
   }
   // Over the `length` bytes of a JSON literal. The library counts no line
   // inside one: it ends on the line it began, at its first column plus
-  // the bytes after its last line break.
+  // the bytes after its last line break (the LF of a CRLF counted as a
+  // byte of the new line, as the reader counts it).
   void advance_over(std::size_t length) {
     std::string_view text = in_.substr(pos_, length);
-    std::size_t last_break = text.find_last_of("\r\n");
+    std::size_t last_break = std::string_view::npos;
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (text[i] == '\r' || (text[i] == '\n' && !(i > 0 && text[i - 1] == '\r')))
+        last_break = i;
     column_ += last_break == std::string_view::npos ? length : length - last_break - 1;
     pos_ += length;
   }
@@ -356,7 +360,7 @@ private:
     std::vector<int32_t> items{item};
     for (;;) {
       after_error = expected_rbracket;
-      items.push_back(parse_bracket_item(after_error));
+      items.push_back(union_item(after_error));
       if (end_of_item(after_error) == ']')
         break;
     }
@@ -367,6 +371,17 @@ private:
     prog_.steps[s].a = first;
     prog_.steps[s].b = static_cast<uint32_t>(items.size());
     return s;
+  }
+
+  // An item after a union's comma, and the selectors that may follow it
+  // there: `$[*,*.a]` takes the members `a` of every child.
+  int32_t union_item(jsonpath_errc &after_error) {
+    chain item;
+    item.add(prog_, parse_bracket_item(after_error));
+    skip_space();
+    if (!eof() && (cur() == '.' || cur() == '[' || cur() == '^'))
+      parse_steps(item);
+    return item.head;
   }
 
   // Consumes the ',' or ']' after a bracket item and returns it. A filter
@@ -401,7 +416,10 @@ private:
     char c = cur();
     switch (c) {
     case '(': {
-      int32_t e = parse_parenthesised();
+      // The parenthesis opens an expression that may go on after it, as
+      // a filter's does: `[(@.length)-1]`.
+      int32_t e = parse_expression();
+      after_error = expected_separator;
       int32_t s = new_step(step_kind::index_expr);
       prog_.steps[s].a = static_cast<uint32_t>(e);
       return s;
