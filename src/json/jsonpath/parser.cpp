@@ -817,6 +817,14 @@ private:
     need_more();
     if (cur() == '(')
       return parse_call(word);
+    // The library's JSON reader stops after the value: what follows a
+    // word literal in the same word is passed over (`truei` is true).
+    if (word.substr(0, 4) == "true")
+      return literal(json(true));
+    if (word.substr(0, 5) == "false")
+      return literal(json(false));
+    if (word.substr(0, 4) == "null")
+      return literal(json());
     return literal(parse_json(word));
   }
 
