@@ -15,6 +15,10 @@
 namespace tovrik {
 
 // ---- JSON to host values ----
+//
+// A routine that holds a document lock never calls the host: an output
+// these need a new host block for is written once it holds none (see
+// store/after_locks.h); one that fits its block is written at once.
 
 // Integers and doubles; strings as strtod reads them in the "C" locale.
 // "Not a double", "Convert string to double failed".
@@ -41,8 +45,11 @@ void write_value_output(Store &store, STRINGDAT &out, const json &value,
 // Stores the text into one member of a string array; size is length + 1.
 void write_text_member(CSOUND *host, STRINGDAT &member, std::string_view text);
 // Readies a one-dimensional output array for n members; keeps and only grows
-// its member block. Returns the member block.
+// its member block. Returns the member block. Calls the host: not for a
+// routine that holds a document lock.
 void *prepare_output_array(CSOUND *host, ARRAYDAT &out, int32_t n);
+// Sizes an output array to no members.
+void empty_output_array(CSOUND *host, ARRAYDAT &out);
 // "Cannot convert to vector" unless the value is an array.
 void require_array(const json &value);
 // "Cannot convert to vector" unless the value is an array; the output is

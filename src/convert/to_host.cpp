@@ -7,6 +7,7 @@
 
 #include "json/access.h"
 #include "json/writer.h"
+#include "store/after_locks.h"
 
 namespace tovrik {
 namespace {
@@ -58,17 +59,115 @@ void require_array(const json &value) {
 
 MYFLT json_to_number(const json &value) { return as_double(value); }
 
+namespace {
+
+// True when the text can go into the output's block without the host: only
+// a block this opcode stored itself has a known capacity; the host's own
+// blocks and those of other opcodes are released, never written into.
+// Another opcode may have replaced the block by one at the same address,
+// so the size stored with it must be ours too.
+bool fits_output(const STRINGDAT &out, std::size_t needed,
+                 const TextOutputCache *cache) {
+  return cache && out.data && out.data == cache->data &&
+         out.size == cache->size && needed <= cache->capacity;
+}
+
+// A member's size is never more than its block holds (the host's rule
+// too), so a text that fits is written into the block it has: a control
+// period that writes the same texts again allocates nothing.
+bool fits_member(const STRINGDAT &member, std::size_t needed) {
+  return member.data && member.size > 0 &&
+         needed <= static_cast<std::size_t>(member.size);
+}
+
+// Stores a text already cut at its first NUL into a member: into the
+// block it has, or into a new block that holds the text already.
+void store_member(STRINGDAT &member, std::string_view text, char *new_block = nullptr) {
+  if (new_block)
+    member.data = new_block;
+  else
+    std::memmove(member.data, text.data(), text.size());
+  member.data[text.size()] = '\0';
+  member.size = static_cast<text_size_t>(text.size() + 1);
+}
+
+// True when the array is ready for n members without the host.
+bool array_ready(const ARRAYDAT &out, int32_t n) {
+  return out.sizes && out.arrayMemberSize > 0 && out.data &&
+         out.allocated >= static_cast<std::size_t>(n) *
+                              static_cast<std::size_t>(out.arrayMemberSize);
+}
+
+// The work the host is called for once the routine holds no document
+// lock, on what waited for it.
+void later_text_output(CSOUND *host, AfterLocks &waiting, const AfterLocks::Task &task) {
+  write_text_output(host, *static_cast<STRINGDAT *>(task.target),
+                    waiting.text(task.first),
+                    static_cast<TextOutputCache *>(task.extra));
+}
+
+void later_text_member(CSOUND *host, AfterLocks &waiting, const AfterLocks::Task &task) {
+  write_text_member(host, *static_cast<STRINGDAT *>(task.target),
+                    waiting.text(task.first));
+}
+
+void later_text_array(CSOUND *host, AfterLocks &waiting, const AfterLocks::Task &task) {
+  auto &out = *static_cast<ARRAYDAT *>(task.target);
+  auto *members = static_cast<STRINGDAT *>(
+      prepare_output_array(host, out, member_count(task.count)));
+  for (std::size_t i = 0; i < task.count; ++i)
+    write_text_member(host, members[i], waiting.text(task.first + i));
+}
+
+void later_number_array(CSOUND *host, AfterLocks &waiting, const AfterLocks::Task &task) {
+  auto &out = *static_cast<ARRAYDAT *>(task.target);
+  auto *members = static_cast<MYFLT *>(
+      prepare_output_array(host, out, member_count(task.count)));
+  const MYFLT *numbers = waiting.numbers(task.first);
+  for (std::size_t i = 0; i < task.count; ++i)
+    members[i] = numbers[i];
+}
+
+// Texts of a string array output, one for each i below n: written at once
+// when the array and each member's block can take them, else for the host
+// once the routine holds no document lock.
+template <class TextOf>
+void write_text_array(CSOUND *host, ARRAYDAT &out, int32_t n, TextOf text_of) {
+  const bool later = AfterLocks::needed();
+  if (later && !array_ready(out, n)) {
+    AfterLocks &waiting = AfterLocks::of_this_thread();
+    const std::size_t first = waiting.texts_kept();
+    for (int32_t i = 0; i < n; ++i)
+      waiting.keep_text(up_to_nul(text_of(i)));
+    waiting.add({later_text_array, &out, nullptr, first, static_cast<std::size_t>(n)});
+    return;
+  }
+  auto *members = static_cast<STRINGDAT *>(prepare_output_array(host, out, n));
+  for (int32_t i = 0; i < n; ++i) {
+    std::string_view text = up_to_nul(text_of(i));
+    if (fits_member(members[i], text.size() + 1)) {
+      store_member(members[i], text);
+    } else if (later) {
+      AfterLocks &waiting = AfterLocks::of_this_thread();
+      waiting.add({later_text_member, &members[i], nullptr, waiting.keep_text(text), 1});
+    } else {
+      store_member(members[i], text, replace_block(host, members[i].data, text));
+    }
+  }
+}
+
+} // namespace
+
 void write_text_output(CSOUND *host, STRINGDAT &out, std::string_view text,
                        TextOutputCache *cache) {
   text = up_to_nul(text);
   const std::size_t needed = text.size() + 1;
-  // Only a block this opcode stored itself has a known capacity; the host's
-  // own blocks and those of other opcodes are released, never written into.
-  // Another opcode may have replaced the block by one at the same address,
-  // so the size stored with it must be ours too.
-  if (cache && out.data && out.data == cache->data &&
-      out.size == cache->size && needed <= cache->capacity) {
+  if (fits_output(out, needed, cache)) {
     std::memmove(out.data, text.data(), text.size());
+  } else if (AfterLocks::needed()) {
+    AfterLocks &waiting = AfterLocks::of_this_thread();
+    waiting.add({later_text_output, &out, cache, waiting.keep_text(text), 1});
+    return;
   } else {
     out.data = replace_block(host, out.data, text);
     if (cache) {
@@ -91,18 +190,10 @@ void write_value_output(Store &store, STRINGDAT &out, const json &value,
 
 void write_text_member(CSOUND *host, STRINGDAT &member, std::string_view text) {
   text = up_to_nul(text);
-  const std::size_t needed = text.size() + 1;
-  // A member's size is never more than its block holds (the host's rule
-  // too), so a text that fits is written into the block it has: a control
-  // period that writes the same texts again allocates nothing.
-  if (member.data && member.size > 0 &&
-      needed <= static_cast<std::size_t>(member.size)) {
-    std::memmove(member.data, text.data(), text.size());
-  } else {
-    member.data = replace_block(host, member.data, text);
-  }
-  member.data[text.size()] = '\0';
-  member.size = static_cast<text_size_t>(needed);
+  if (fits_member(member, text.size() + 1))
+    store_member(member, text);
+  else
+    store_member(member, text, replace_block(host, member.data, text));
 }
 
 void *prepare_output_array(CSOUND *host, ARRAYDAT &out, int32_t n) {
@@ -130,35 +221,45 @@ void *prepare_output_array(CSOUND *host, ARRAYDAT &out, int32_t n) {
   return out.data;
 }
 
+void empty_output_array(CSOUND *host, ARRAYDAT &out) {
+  if (AfterLocks::needed() && !array_ready(out, 0))
+    AfterLocks::of_this_thread().add({later_number_array, &out, nullptr, 0, 0});
+  else
+    prepare_output_array(host, out, 0);
+}
+
 void json_to_text_array(Store &store, const json &value, ARRAYDAT &out) {
   require_array(value);
-  CSOUND *host = store.host();
-  auto *members = static_cast<STRINGDAT *>(
-      prepare_output_array(host, out, member_count(value.size())));
-  std::size_t i = 0;
-  for (const json *e = value.array_begin(); e != value.array_end(); ++e, ++i)
-    write_text_member(host, members[i], text_view(*e, store.scratch_text()));
+  const json *elements = value.array_begin();
+  write_text_array(store.host(), out, member_count(value.size()), [&](int32_t i) {
+    return text_view(elements[i], store.scratch_text());
+  });
   store.trim_scratch_text();
 }
 
 void json_to_number_array(CSOUND *host, const json &value, ARRAYDAT &out) {
   require_array(value);
-  auto *members = static_cast<MYFLT *>(
-      prepare_output_array(host, out, member_count(value.size())));
-  std::size_t i = 0;
-  for (const json *e = value.array_begin(); e != value.array_end(); ++e, ++i)
-    members[i] = element_number(*e);
+  const int32_t n = member_count(value.size());
+  const json *elements = value.array_begin();
+  if (AfterLocks::needed() && !array_ready(out, n)) {
+    AfterLocks &waiting = AfterLocks::of_this_thread();
+    const std::size_t first = waiting.numbers_kept();
+    for (int32_t i = 0; i < n; ++i)
+      waiting.keep_number(element_number(elements[i]));
+    waiting.add({later_number_array, &out, nullptr, first, static_cast<std::size_t>(n)});
+    return;
+  }
+  auto *members = static_cast<MYFLT *>(prepare_output_array(host, out, n));
+  for (int32_t i = 0; i < n; ++i)
+    members[i] = element_number(elements[i]);
 }
 
 void json_keys_to_text_array(CSOUND *host, const json &value, ARRAYDAT &out) {
   if (!value.is_object())
     throw conv_error("Cannot convert to map");
-  auto *members = static_cast<STRINGDAT *>(
-      prepare_output_array(host, out, member_count(value.size())));
-  std::size_t i = 0;
-  for (const json_member *m = value.object_begin(); m != value.object_end();
-       ++m, ++i)
-    write_text_member(host, members[i], m->key());
+  const json_member *members = value.object_begin();
+  write_text_array(host, out, member_count(value.size()),
+                   [&](int32_t i) { return members[i].key(); });
 }
 
 } // namespace tovrik

@@ -36,9 +36,11 @@
 #include "host/host.h"
 #include "host/host_number.h"
 #include "host/host_version.h"
+#include "store/after_locks.h"
 #include "store/document_locks.h"
 #include "store/store.h"
 #include "frame/note_state.h"
+#include "frame/failure.h"
 #include "frame/rows.h"
 #include "frame/running_mark.h"
 #include "json/float_modes.h"
@@ -345,7 +347,11 @@ private:
     }
   }
 
+  // Runs the work, then the host work it left for after its locks (see
+  // store/after_locks.h), then reports the first failure of either, outside
+  // every lock and every exception handler.
   template <class Work, class Report> int guarded(Work work, Report report) {
+    Failure failure;
     try {
       // The host performs with subnormals flushed to zero; documents keep
       // every number exactly.
@@ -355,13 +361,21 @@ private:
       } else {
         work();
       }
-      return OK;
     } catch (const std::exception &e) {
-      return report(e.what());
+      failure.keep(e.what());
     } catch (...) {
-      return report("unknown error");
+      failure.keep("unknown error");
     }
+    try {
+      AfterLocks::run_waiting(this->host());
+    } catch (const std::exception &e) {
+      failure.keep(e.what());
+    } catch (...) {
+      failure.keep("unknown error");
+    }
+    return failure ? report(failure.text()) : OK;
   }
+
 };
 
 // Adds one row of the host's opcode table: form F under `name`, run once

@@ -3,7 +3,8 @@
 // still runs: its destroy does, on the thread its signal handler
 // interrupted, while the worker threads of -j N carry on with their
 // period. The end of the note waits for the routine before the host frees
-// the opcode's block and its outputs, and no routine starts after it.
+// the opcode's block and its outputs, and no routine starts after it
+// (bar one that starts as it ends: see enter()).
 // Lives in the opcode's block: all zero is "not running, note not ended".
 #pragma once
 

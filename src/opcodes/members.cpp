@@ -41,14 +41,14 @@ struct DocumentByKey : Operation<1, 2> {
   static constexpr Access access = Access::read;
   static constexpr Types init_types{"i", "iS", "jsonget.S"};
   void work() {
-    out()[0] = store->add_copy(by_key(document(), in().str_data(key_input)));
+    store->add_copy(by_key(document(), in().str_data(key_input)), out()[0]);
   }
 };
 struct DocumentByIndex : Operation<1, 2> {
   static constexpr Access access = Access::read;
   static constexpr Types init_types{"i", "ii", "jsonget.i"};
   void work() {
-    out()[0] = store->add_copy(by_index(document(), in()[position_input]));
+    store->add_copy(by_index(document(), in()[position_input]), out()[0]);
   }
 };
 

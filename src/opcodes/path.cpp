@@ -34,9 +34,10 @@ struct PathQuery : Operation<1, 2> {
   void work() {
     const json &source = document();
     std::string_view path = host_text(in().str_data(path_input));
-    out()[0] = store->add(build_document([&](arena &memory) {
-      return jsonpath::evaluate(jsonpath::make_expression(path), source, memory);
-    }));
+    store->add(build_document([&](arena &memory) {
+                 return jsonpath::evaluate(jsonpath::make_expression(path), source, memory);
+               }),
+               out()[0]);
   }
 };
 

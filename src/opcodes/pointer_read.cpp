@@ -33,7 +33,7 @@ struct PointerRead : Operation<1, 2, jsonpointer::kept_pointer> {
 struct PointerDocument : PointerRead {
   static constexpr Types init_types{"i", "iS", "jsonptr"};
   void work() {
-    out()[0] = store->add_copy(pointed());
+    store->add_copy(pointed(), out()[0]);
   }
 };
 
@@ -182,7 +182,7 @@ struct FollowArray : Follow<2> {
     if (read)
       Fill(*store, *value, array);
     else if (!array.sizes)
-      prepare_output_array(host(), array, 0);
+      empty_output_array(host(), array);
     found(read);
   }
 };

@@ -41,112 +41,66 @@ private:
   int steps_ = 0;
 };
 
-// The locks the calling thread holds: each entry a lock's address, with its
-// lowest bit set when the lock is held alone. The first entries live in the
-// thread's own storage, so routines take no heap block for them; a routine
-// that holds many documents at once grows a block, kept for the thread.
-// Plain data: a thread-local object with a destructor in a module the host
-// loads and unloads upsets LeakSanitizer. An entry is made after the lock
-// is taken and dropped before it is freed, and a signal fence orders each
-// against the count, so the record never claims a hold the thread does not
-// have, even when read by a signal handler that interrupted the change.
-struct HeldRecord {
-  static constexpr uint32_t inline_entries = 8;
-  std::uintptr_t few[inline_entries];
-  std::uintptr_t *more;
-  uint32_t more_capacity;
-  uint32_t count;
+} // namespace
 
-  std::uintptr_t &at(uint32_t i) {
-    return i < inline_entries ? few[i] : more[i - inline_entries];
-  }
-};
-thread_local HeldRecord held __attribute__((tls_model("initial-exec")));
+namespace detail {
+thread_local HeldLocks held_locks __attribute__((tls_model("initial-exec")));
+} // namespace detail
 
-std::uintptr_t entry_of(const DocumentLock *lock, bool alone) {
-  return reinterpret_cast<std::uintptr_t>(lock) | (alone ? 1u : 0u);
+void forget_held_locks() {
+  std::free(detail::held_locks.more);
+  detail::held_locks = detail::HeldLocks{};
 }
 
-void note_held(std::uintptr_t entry) {
-  HeldRecord &record = held;
-  if (record.count >= HeldRecord::inline_entries) {
-    uint32_t index = record.count - HeldRecord::inline_entries;
-    if (index >= record.more_capacity) {
-      uint32_t grown = record.more_capacity ? 2 * record.more_capacity : 16;
-      void *block = std::realloc(record.more, grown * sizeof(std::uintptr_t));
-      if (!block)
-        throw std::bad_alloc();
-      record.more = static_cast<std::uintptr_t *>(block);
-      record.more_capacity = grown;
+bool holds_document_lock() { return detail::held_locks.count != 0; }
+
+void DocumentLock::note_beyond_inline(bool alone) {
+  detail::HeldLocks &held = detail::held_locks;
+  uint32_t index = held.count - detail::HeldLocks::inline_entries;
+  if (index >= held.more_capacity) {
+    uint32_t grown = held.more_capacity ? 2 * held.more_capacity : 16;
+    void *block = std::realloc(held.more, grown * sizeof(std::uintptr_t));
+    if (!block) {
+      if (alone)
+        state_.fetch_and(~writer, std::memory_order_release);
+      else
+        state_.fetch_sub(1, std::memory_order_release);
+      throw std::bad_alloc();
     }
+    held.more = static_cast<std::uintptr_t *>(block);
+    held.more_capacity = grown;
   }
-  record.at(record.count) = entry;
+  held.at(held.count) = entry(alone);
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  ++record.count;
+  ++held.count;
 }
 
-void note_released(std::uintptr_t entry) {
-  HeldRecord &record = held;
-  // Locks are mostly freed in the reverse order of taking: the entry is
-  // found at the top.
-  for (uint32_t i = record.count; i-- > 0;)
-    if (record.at(i) == entry) {
-      record.at(i) = record.at(record.count - 1);
+void DocumentLock::forget_below_top(bool alone) {
+  detail::HeldLocks &held = detail::held_locks;
+  for (uint32_t i = held.count; i-- > 0;)
+    if (held.at(i) == entry(alone)) {
+      held.at(i) = held.at(held.count - 1);
       std::atomic_signal_fence(std::memory_order_seq_cst);
-      --record.count;
+      --held.count;
       return;
     }
 }
 
-template <class Take, class Free> void take_noted(std::uintptr_t entry, Take take, Free free) {
-  take();
-  try {
-    note_held(entry);
-  } catch (...) {
-    free();
-    throw;
-  }
-}
-
-// The calling thread's holds of one lock.
-struct OwnHolds {
-  uint32_t shares = 0;
-  bool alone = false;
-};
-
-OwnHolds own_holds(const DocumentLock *lock) {
+// The calling thread's holds of a lock.
+DocumentLock::OwnHolds DocumentLock::own_holds() const {
   OwnHolds holds;
-  HeldRecord &record = held;
-  for (uint32_t i = 0; i < record.count; ++i) {
-    if (record.at(i) == entry_of(lock, false))
+  detail::HeldLocks &held = detail::held_locks;
+  for (uint32_t i = 0; i < held.count; ++i) {
+    if (held.at(i) == entry(false))
       ++holds.shares;
-    else if (record.at(i) == entry_of(lock, true))
+    else if (held.at(i) == entry(true))
       holds.alone = true;
   }
   return holds;
 }
 
-} // namespace
-
-void forget_held_locks() {
-  std::free(held.more);
-  held = HeldRecord{};
-}
-
-bool holds_document_lock() { return held.count != 0; }
-
-void DocumentLock::unlock() {
-  note_released(entry_of(this, true));
-  state_.fetch_and(~writer, std::memory_order_release);
-}
-
-void DocumentLock::unlock_shared() {
-  note_released(entry_of(this, false));
-  state_.fetch_sub(1, std::memory_order_release);
-}
-
 bool DocumentLock::take_for_release(std::chrono::steady_clock::time_point deadline) {
-  const OwnHolds own = own_holds(this);
+  const OwnHolds own = own_holds();
   Backoff backoff;
   for (;;) {
     uint32_t state = state_.load(std::memory_order_acquire);
@@ -161,16 +115,6 @@ bool DocumentLock::take_for_release(std::chrono::steady_clock::time_point deadli
       return false;
     backoff.wait();
   }
-}
-
-void DocumentLock::lock() {
-  take_noted(entry_of(this, true), [this] { acquire(); },
-             [this] { state_.fetch_and(~writer, std::memory_order_release); });
-}
-
-void DocumentLock::lock_shared() {
-  take_noted(entry_of(this, false), [this] { acquire_shared(); },
-             [this] { state_.fetch_sub(1, std::memory_order_release); });
 }
 
 void DocumentLock::acquire() {

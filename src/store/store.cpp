@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "host/host_number.h"
+#include "store/after_locks.h"
 
 namespace tovrik {
 namespace {
@@ -96,14 +97,27 @@ Slot &Store::create(tovrik::document value, MYFLT &handle) {
   return *made;
 }
 
-MYFLT Store::add_copy(const json &value) {
-  return add(build_document([&](arena &memory) { return json::copy_into(value, memory); }));
+void Store::add_copy(const json &value, MYFLT &handle) {
+  add(build_document([&](arena &memory) { return json::copy_into(value, memory); }),
+      handle);
 }
 
-MYFLT Store::add(tovrik::document value) {
-  MYFLT handle = 0;
-  create(std::move(value), handle);
-  return handle;
+namespace {
+void add_kept(CSOUND *, AfterLocks &waiting, const AfterLocks::Task &task) {
+  static_cast<Store *>(task.extra)
+      ->create(std::move(waiting.document_at(task.first)),
+               *static_cast<MYFLT *>(task.target));
+}
+} // namespace
+
+void Store::add(tovrik::document value, MYFLT &handle) {
+  if (!AfterLocks::needed()) {
+    create(std::move(value), handle);
+    return;
+  }
+  AfterLocks &later = AfterLocks::of_this_thread();
+  const std::size_t kept = later.keep_document(std::move(value));
+  later.add({add_kept, &handle, this, kept, 1});
 }
 
 Slot *Store::slot_of(MYFLT handle) {
@@ -188,6 +202,7 @@ void Store::release_all() {
       }
     }
   forget_held_locks();
+  AfterLocks::release_this_thread();
   delete thread_text;
   thread_text = nullptr;
 }

@@ -46,10 +46,13 @@ public:
   Slot &create(json value, MYFLT &handle);
   // The same for a document made in its own memory.
   Slot &create(tovrik::document value, MYFLT &handle);
-  // A new live slot holding `value`; returns its handle.
-  MYFLT add(tovrik::document value);
-  // A new live slot holding a copy of `value` made in the slot's memory.
-  MYFLT add_copy(const json &value);
+  // A new live slot holding `value`, its handle written into `handle`.
+  // Making a slot calls the host: a routine that holds a document lock has
+  // the slot made, and the handle written, once it holds none.
+  void add(tovrik::document value, MYFLT &handle);
+  // The same for a copy of `value` made in the slot's memory (the copy is
+  // made at once).
+  void add_copy(const json &value, MYFLT &handle);
 
   // The live slot a handle names: "cannot obtain data from handle" when
   // there is no such slot (also for NaN and handles outside the 32-bit

@@ -12,6 +12,17 @@ inline bool no_error(const std::string &messages) {
          messages.find("COMPILE FAILED") == std::string::npos;
 }
 
+// Lines that grow a new document ih by one member every control period and
+// dump it every period: its text needs a larger host block each time.
+inline const std::string growing_document = R"(
+  ih jsoninit
+  kn init 0
+  kn += 1
+  Sk sprintfk "key%d", kn
+  jsoninsertvalk ih, Sk, kn
+  S1 jsondumpsk ih
+)";
+
 // A Csound string literal holding the text exactly.
 inline std::string orc_string(const std::string &text) {
   std::string quoted = "\"";
