@@ -285,7 +285,7 @@ std::string expected_outcome(const json &row) {
 
 // Classes of jsonpath-fuzzed.jsonl whose cause the engine does not yet
 // follow: their rows are run and counted, but not yet required to pass.
-const std::set<std::string> open_classes = {"J11", "Q1", "Q5"};
+const std::set<std::string> open_classes = {"Q1", "Q5"};
 
 void run_jsonpath_rows(const std::string &file) {
   std::vector<json> rows = read_rows(file);

@@ -622,12 +622,7 @@ private:
       skip_space();
       if (eof())
         return lhs;
-      char c = cur();
-      // A parent selector needs a node: after a literal or a ')' the
-      // caret is out of place.
-      if (c == '^' && (prog_.nodes[lhs].kind != op::path || after_parenthesis()))
-        fail(expected_separator);
-      if (c == '.' || c == '[' || c == '^') {
+      if (at_selector(lhs)) {
         lhs = selectors_after(lhs);
         continue;
       }
@@ -652,6 +647,16 @@ private:
       int32_t rhs = parse_expression(binding(kind) + 1);
       lhs = new_node(kind, lhs, rhs);
     }
+  }
+
+  // True at a selector that continues the operand `lhs`. A parent
+  // selector needs a node: after a literal or a ')' the caret is out of
+  // place.
+  bool at_selector(int32_t lhs) {
+    char c = cur();
+    if (c == '^' && (prog_.nodes[lhs].kind != op::path || after_parenthesis()))
+      fail(expected_separator);
+    return c == '.' || c == '[' || c == '^';
   }
 
   // True when the last character before the current one, whitespace
@@ -734,8 +739,13 @@ private:
     need_more();
     char c = cur();
     if (c == '!') {
+      // The negation takes its operand with the selectors after it, as
+      // the library does: `!4[10]` is `!(4[10])`.
       advance();
-      return new_node(op::not_, parse_unary());
+      int32_t operand = parse_unary();
+      for (skip_space(); !eof() && at_selector(operand); skip_space())
+        operand = selectors_after(operand);
+      return new_node(op::not_, operand);
     }
     if (c == '-' && !is_digit(peek())) {
       advance();
