@@ -6,6 +6,8 @@
 // thread: the benchmark's own); the background thread's are its own.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,6 +30,15 @@ constexpr double sample_rate = 44100;
 const auto period_length = std::chrono::duration_cast<clock_type::duration>(
     std::chrono::duration<double>(ksmps / sample_rate));
 const int periods_per_second = static_cast<int>(sample_rate / ksmps);
+
+// The processor time the calling thread has used, in microseconds: what a
+// period costs the audio thread, without the time the system gave other
+// threads meanwhile (the benchmark may share the machine).
+double thread_cpu_us() {
+  timespec now;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
+}
 
 std::string temporary_path(const std::string &name) {
   const char *dir = std::getenv("TMPDIR");
@@ -63,7 +74,7 @@ gibank jsonload "@FILE@"
 
 instr 1 ; reloads the bank every second and publishes each swap
   kperiod timeinstk
-  kstatus, Serror jsonloadk gibank, "@FILE@", kperiod % @EVERY@ == 0 ? 1 : 0
+  kstatus, Serror jsonloadk gibank, "@FILE@", kperiod % @EVERY@ == 0 ? @RELOAD@ : 0
   chnset kstatus, "status"
   if kstatus == -1 then
     printks "reload failed: %s\n", 0, Serror
@@ -83,21 +94,25 @@ std::string with(std::string text, const std::string &mark, const std::string &b
   return text;
 }
 
+// With the third argument 0 the file is never reloaded: the same orchestra's
+// periods without a load under way or a swap, for comparison.
 void reload_while_reading(benchmark::State &state) {
   const int megabytes = static_cast<int>(state.range(0));
   const int seconds = static_cast<int>(state.range(1));
+  const bool reloading = state.range(2) != 0;
   const std::string path = write_large_file(temporary_path("tovrik-bench-live.json"), megabytes);
   for (auto _ : state) {
     Host host(ksmps);
-    if (!host.compile(with(with(reload_orchestra, "@FILE@", path), "@EVERY@",
-                           std::to_string(periods_per_second)))) {
+    if (!host.compile(with(with(with(reload_orchestra, "@FILE@", path), "@EVERY@",
+                                std::to_string(periods_per_second)),
+                           "@RELOAD@", reloading ? "1" : "0"))) {
       state.SkipWithError("the orchestra did not compile");
       return;
     }
     host.score("i 1 0 -1");
     for (int i = 0; i < readers; ++i)
       host.score("i 2 0 100000");
-    std::vector<double> swap_periods, other_periods;
+    std::vector<double> swap_periods, other_periods, swap_cpu, other_cpu;
     uint64_t warm_allocations = 0;
     int warm_periods = 0, swaps = 0;
     int64_t live_after_first_swap = 0, live_after_last_swap = 0;
@@ -106,16 +121,20 @@ void reload_while_reading(benchmark::State &state) {
     for (int period = 0; period < total; ++period) {
       next += period_length;
       const uint64_t before = thread_allocations();
+      const double cpu_start = thread_cpu_us();
       const auto start = clock_type::now();
       host.run(1);
       const double took = std::chrono::duration<double, std::micro>(clock_type::now() - start).count();
+      const double cpu = thread_cpu_us() - cpu_start;
       const uint64_t made = thread_allocations() - before;
       const bool swapped = host.channel("status") == 2;
-      // Warm once the first swap is done: the spare document has its memory.
-      if (swaps > 0) {
+      // Warm once the first swap is done: the spare document has its memory
+      // (without reloads, after the first second).
+      if (swaps > 0 || (!reloading && period >= periods_per_second)) {
         warm_allocations += made;
         ++warm_periods;
         (swapped ? swap_periods : other_periods).push_back(took);
+        (swapped ? swap_cpu : other_cpu).push_back(cpu);
       }
       if (swapped) {
         ++swaps;
@@ -131,11 +150,17 @@ void reload_while_reading(benchmark::State &state) {
       state.SkipWithError(messages.substr(0, 2000).c_str());
       return;
     }
-    if (swaps < 2 || other_periods.empty()) {
+    if ((reloading && swaps < 2) || other_periods.empty()) {
       state.SkipWithError("fewer than two reloads were swapped in");
       return;
     }
     std::sort(other_periods.begin(), other_periods.end());
+    std::sort(other_cpu.begin(), other_cpu.end());
+    // Processor time of the audio thread: the swap's period, every other.
+    state.counters["swap_period_cpu_max_us"] =
+        swap_cpu.empty() ? 0 : *std::max_element(swap_cpu.begin(), swap_cpu.end());
+    state.counters["other_period_cpu_max_us"] = other_cpu.back();
+    state.counters["period_cpu_median_us"] = other_cpu[other_cpu.size() / 2];
     state.counters["swaps"] = swaps;
     state.counters["swap_period_max_us"] =
         swap_periods.empty() ? 0 : *std::max_element(swap_periods.begin(), swap_periods.end());
@@ -153,7 +178,8 @@ void reload_while_reading(benchmark::State &state) {
 }
 BENCHMARK(reload_while_reading)
     ->Name("live/jsonloadk/50MB reloaded every second, 64 readers")
-    ->Args({50, 6})
+    ->Args({50, 6, 1})
+    ->Args({50, 6, 0})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

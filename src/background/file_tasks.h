@@ -29,11 +29,9 @@ public:
     const int p = phase();
     return p == task_asked || p == task_working;
   }
-  // By the opcode: in task_idle, once the inputs are filled in.
-  void ask(Worker &worker) noexcept {
-    phase_.store(task_asked, std::memory_order_release);
-    worker.wake();
-  }
+  // By the opcode: in task_idle, once the inputs are filled in. The
+  // worker finds it on its next look.
+  void ask() noexcept { phase_.store(task_asked, std::memory_order_release); }
   // By the opcode: in task_done, once the result is taken.
   void take() noexcept { phase_.store(task_idle, std::memory_order_release); }
 

@@ -17,29 +17,22 @@ public:
   TaskHold(const TaskHold &) = delete;
   TaskHold &operator=(const TaskHold &) = delete;
   ~TaskHold() {
-    if (task_) {
+    if (task_)
       task_->abandon();
-      worker_->wake();
-    }
   }
 
   // The task, made with `args` the first time.
   template <class... Args> T &make(CSOUND *host, Args &&...args) {
     if (!task_) {
-      Worker &worker = background_worker(host);
       auto made = std::make_unique<T>(std::forward<Args>(args)...);
-      worker.add(made.get());
-      worker_ = &worker;
+      background_worker(host).add(made.get());
       task_ = made.release();
     }
     return *task_;
   }
-  T &task() const { return *task_; }
-  Worker &worker() const { return *worker_; }
 
 private:
   T *task_ = nullptr;
-  Worker *worker_ = nullptr;
 };
 
 } // namespace tovrik

@@ -9,10 +9,9 @@ namespace tovrik {
 Worker::Worker() : thread_([this] { run(); }) {}
 
 Worker::~Worker() {
-  stopping_.store(true);
   {
     std::lock_guard<std::mutex> hold(wake_lock_);
-    pending_.store(true);
+    stopping_ = true;
   }
   woken_.notify_one();
   thread_.join();
@@ -21,32 +20,20 @@ Worker::~Worker() {
 }
 
 void Worker::add(Task *task) {
-  {
-    std::lock_guard<std::mutex> hold(tasks_lock_);
-    tasks_.push_back(task);
-  }
-  wake();
-}
-
-void Worker::wake() noexcept {
-  pending_.store(true, std::memory_order_release);
-  woken_.notify_one();
+  std::lock_guard<std::mutex> hold(tasks_lock_);
+  tasks_.push_back(task);
 }
 
 void Worker::run() {
-  // The longest a wake-up lost between the look at pending_ and the wait
-  // can delay work.
-  constexpr auto look_again = std::chrono::milliseconds(5);
-  while (!stopping_.load()) {
-    {
-      std::unique_lock<std::mutex> waiting(wake_lock_);
-      woken_.wait_for(waiting, look_again, [this] {
-        return pending_.load(std::memory_order_acquire);
-      });
-    }
-    pending_.store(false, std::memory_order_relaxed);
+  const auto look_again = std::chrono::milliseconds(look_every_ms);
+  std::unique_lock<std::mutex> waiting(wake_lock_);
+  while (!stopping_) {
+    woken_.wait_for(waiting, look_again, [this] { return stopping_; });
+    waiting.unlock();
     serve_all(false);
+    waiting.lock();
   }
+  waiting.unlock();
   // What was asked before the host instance went away is written out.
   serve_all(true);
 }

@@ -57,10 +57,11 @@ public:
 
   // At init: the worker serves the task from now on and owns it.
   void add(Task *task);
-  // From any thread, the audio thread included: something was asked of a
-  // task. Takes no lock the worker holds while it works; a wake-up lost
-  // to a race is made up by the worker's next look, a few milliseconds on.
-  void wake() noexcept;
+
+  // How often the worker looks at its tasks. The audio thread only ever
+  // stores into a task's atomic fields and leaves the worker to find the
+  // change: no call into the system, no lock, no wake-up to send.
+  static constexpr int look_every_ms = 2;
 
 private:
   void run();
@@ -72,8 +73,7 @@ private:
   std::vector<Task *> serving_; // the worker's own copy of the list
   std::mutex wake_lock_;
   std::condition_variable woken_;
-  std::atomic<bool> pending_{false};
-  std::atomic<bool> stopping_{false};
+  bool stopping_ = false; // under wake_lock_
   std::thread thread_;
 };
 

@@ -99,14 +99,12 @@ template <std::size_t In> struct AppendLine : Operation<1, In, LineQueue> {
   static constexpr int path_input = 1;
   static constexpr int queue_input = In - 1;
   LinesTask *task;
-  Worker *worker;
 
   // A reinit, or an init-time loop, keeps the note's queue.
   void prepare() {
     TaskHold<LinesTask> &hold = this->state().hold;
     task = &hold.make(this->host(), std::string(host_text(this->in().str_data(path_input))),
                       queue_size(this->in()[queue_input]));
-    worker = &hold.worker();
     count();
   }
   void append() {
@@ -114,7 +112,6 @@ template <std::size_t In> struct AppendLine : Operation<1, In, LineQueue> {
       write_compact(this->document(), *line);
       line->push_back('\n');
       task->push();
-      worker->wake();
     } else {
       ++this->state().dropped;
     }

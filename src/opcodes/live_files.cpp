@@ -25,7 +25,7 @@ namespace tovrik {
 
 // What the two share: the document, resolved once at init (a handle that
 // names no live document is reported in output 1 and makes every trigger
-// fail), the task and the worker it goes to. The frame locks no document
+// fail), and the task the worker serves. The frame locks no document
 // for them: each takes the lock itself, and only for the swap or the copy.
 template <class T, std::size_t In>
 struct LiveFile : Operation<2, In, TaskHold<T>> {
@@ -34,13 +34,11 @@ struct LiveFile : Operation<2, In, TaskHold<T>> {
   static constexpr int trigger_input = 2;
   Slot *target;
   T *task;
-  Worker *worker;
   TextOutputCache reason;
 
   void prepare() {
     this->out()[0] = 0;
     task = &this->state().make(this->host());
-    worker = &this->state().worker();
     try {
       target = &this->store->resolve(this->in()[this->handle_input]);
       report("");
@@ -73,10 +71,10 @@ struct LiveFile : Operation<2, In, TaskHold<T>> {
     }
   }
   bool triggered() { return this->in()[trigger_input] != 0; }
-  // Hands the task to the worker; the status says so unless it already
+  // Leaves the task to the worker; the status says so unless it already
   // reports a result of this period.
   void start() {
-    task->ask(*worker);
+    task->ask();
     if (this->out()[0] == 0)
       this->out()[0] = 1;
   }
