@@ -355,3 +355,26 @@ TEST(JsonPath, HostileRegexFailsInsteadOfHanging) {
     EXPECT_NE(std::string(e.what()).find("match"), std::string::npos) << e.what();
   }
 }
+
+// Operators of one level group from the right, as the golden library's
+// do (its fuzzed rows show it for `*`, `/` and `==`).
+TEST(JsonPath, OperatorsOfOneLevelGroupFromTheRight) {
+  const struct {
+    const char *filter;
+    bool selects;
+  } cases[] = {
+      {"8 / 4 / 2 == 4", true},
+      {"8 / 4 / 2 == 1", false},
+      {"1 - 1 - 1 == 1", true},
+      {"0 == 0 == 0", false},
+      {"3 / 0 * -3.5 < 0", true}, // 3 / -0.0, not a division by zero
+  };
+  json doc = parse("[1]", arena::heap());
+  for (const auto &c : cases) {
+    std::string path = std::string("$[?(") + c.filter + ")]";
+    EXPECT_EQ(to_compact(jsonpath::evaluate(jsonpath::make_expression(path), doc,
+                                            arena::heap())),
+              c.selects ? "[1]" : "[]")
+        << c.filter;
+  }
+}

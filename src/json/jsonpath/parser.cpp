@@ -644,7 +644,7 @@ private:
         lhs = new_node(op::regex, lhs, none, parse_regex());
         continue;
       }
-      int32_t rhs = parse_expression(binding(kind) + 1);
+      int32_t rhs = parse_expression(binding(kind));
       lhs = new_node(kind, lhs, rhs);
     }
   }
