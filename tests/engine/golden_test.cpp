@@ -284,8 +284,11 @@ std::string expected_outcome(const json &row) {
 }
 
 // Classes of jsonpath-fuzzed.jsonl whose cause the engine does not yet
-// follow: their rows are run and counted, but not yet required to pass.
-const std::set<std::string> open_classes = {"Q1", "Q5"};
+// wholly follow: their rows are run and counted, but those that differ are
+// not yet failures. Q1: a bracket holding only `$` (`$[$]`, `$..[$]`)
+// selects nothing in the library; what a path inside brackets selects
+// there is not pinned by any other row, so it is left as it is.
+const std::set<std::string> open_classes = {"Q1"};
 
 void run_jsonpath_rows(const std::string &file) {
   std::vector<json> rows = read_rows(file);
