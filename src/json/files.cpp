@@ -6,11 +6,14 @@
 #include <climits>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -21,6 +24,33 @@ namespace tovrik {
 namespace {
 
 constexpr std::size_t max_special_read = std::size_t(64) << 20;
+
+// The process a name of ours for a temporary file was made by: a save
+// writes ".tovrik-<process>-<n>.tmp" beside its target. False for any
+// other name.
+bool temporary_of(std::string_view name, unsigned long long &process) {
+  constexpr std::string_view prefix = ".tovrik-", suffix = ".tmp";
+  if (name.size() <= prefix.size() + suffix.size() ||
+      name.substr(0, prefix.size()) != prefix ||
+      name.substr(name.size() - suffix.size()) != suffix)
+    return false;
+  name = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  const auto dash = name.find('-');
+  if (dash == std::string_view::npos || dash == 0 || dash + 1 == name.size() ||
+      dash > 10)
+    return false;
+  process = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (i == dash)
+      continue;
+    if (c < '0' || c > '9')
+      return false;
+    if (i < dash)
+      process = process * 10 + static_cast<unsigned long long>(c - '0');
+  }
+  return process != 0;
+}
 
 [[noreturn]] void cannot_open() {
   throw std::runtime_error("could not open file for writing");
@@ -124,6 +154,33 @@ int create_temporary(const std::string &target, std::string &name) {
   return -1;
 }
 
+// Removes the temporary files a save of ours left in the folder when its
+// process ended before it could rename or remove them (a kill during the
+// save): only files of our names, regular files of the user this process
+// runs as, made by a process that no longer exists. Nothing else is
+// touched, and a failure to remove one is no failure of the save.
+void remove_leftovers(const std::string &folder) {
+  DIR *dir = opendir(folder.c_str());
+  if (!dir)
+    return;
+  const auto self = static_cast<unsigned long long>(getpid());
+  while (const dirent *entry = readdir(dir)) {
+    unsigned long long process = 0;
+    if (!temporary_of(entry->d_name, process) || process == self ||
+        process > static_cast<unsigned long long>(INT_MAX))
+      continue;
+    // Alive, or not ours to signal (another user's): left alone.
+    if (kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH)
+      continue;
+    const std::string name = folder + "/" + entry->d_name;
+    struct stat info;
+    if (lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        info.st_uid == geteuid())
+      unlink(name.c_str());
+  }
+  closedir(dir);
+}
+
 void save_file_posix(const std::string &path, std::string_view text) {
   const std::string target = follow_links(path);
   struct stat info;
@@ -134,6 +191,7 @@ void save_file_posix(const std::string &path, std::string_view text) {
   if (exists && access(target.c_str(), W_OK) != 0)
     cannot_open();
 
+  remove_leftovers(directory_of(target));
   std::string temporary;
   int fd = create_temporary(target, temporary);
   if (fd < 0)
@@ -257,6 +315,42 @@ std::wstring folder_of(const std::wstring &path) {
   return path.substr(0, i);
 }
 
+// True while the process runs (or may: one we may not open is left alone).
+bool process_alive(DWORD process) {
+  HANDLE opened = OpenProcess(SYNCHRONIZE, FALSE, process);
+  if (!opened)
+    return GetLastError() != ERROR_INVALID_PARAMETER;
+  const bool running = WaitForSingleObject(opened, 0) == WAIT_TIMEOUT;
+  CloseHandle(opened);
+  return running;
+}
+
+// As on POSIX: our own temporary files whose process no longer exists.
+// `folder` ends with its separator (or is empty: the current folder).
+void remove_leftovers(const std::wstring &folder) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L".tovrik-*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE)
+    return;
+  do {
+    std::string name;
+    for (const wchar_t *c = found.cFileName; *c; ++c) {
+      if (*c > 127) {
+        name.clear();
+        break;
+      }
+      name += static_cast<char>(*c);
+    }
+    unsigned long long process = 0;
+    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+        !temporary_of(name, process) || process > 0xFFFFFFFFull ||
+        process == GetCurrentProcessId() || process_alive(static_cast<DWORD>(process)))
+      continue;
+    DeleteFileW((folder + found.cFileName).c_str());
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
 // The path of the file itself when `path` names a symbolic link; the path
 // as given when it cannot be told.
 std::wstring final_path(const std::wstring &path, HANDLE file) {
@@ -340,6 +434,7 @@ void save_file_windows(const std::string &path, std::string_view text) {
       target = final_path(target, existing.get());
   }
 
+  remove_leftovers(folder_of(target));
   static std::atomic<unsigned> counter{0};
   const std::wstring stem =
       folder_of(target) + L".tovrik-" + std::to_wstring(GetCurrentProcessId()) + L"-";

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -147,3 +148,40 @@ TEST_F(Files, FileHeldOpenElsewhereKeepsItsText) {
 #endif
 
 } // namespace
+
+// A save killed while it writes leaves its temporary file beside the
+// target. The next save to the folder removes those of processes that no
+// longer exist, and nothing else: not a save under way in a live process
+// (this one or another), not a name that is not quite ours, not a folder.
+TEST_F(Files, SaveRemovesLeftoversOfEndedProcessesOnly) {
+#ifdef _WIN32
+  const std::string self = std::to_string(GetCurrentProcessId());
+  const std::string other = "4"; // the system's own process
+#else
+  const std::string self = std::to_string(getpid());
+  const std::string other = std::to_string(getppid());
+#endif
+  const std::string ended = "2147483646"; // no process has this number
+  const std::vector<std::string> leftovers = {".tovrik-" + ended + "-0.tmp",
+                                              ".tovrik-" + ended + "-15.tmp"};
+  std::vector<std::string> kept = {
+      ".tovrik-" + self + "-3.tmp",    ".tovrik-" + other + "-0.tmp",
+      ".tovrik-" + ended + "-x.tmp",   ".tovrik-" + ended + "-.tmp",
+      ".tovrik--0.tmp",                "tovrik-" + ended + "-0.tmp",
+      ".tovrik-" + ended + "-0.tmp.bak", ".tovrik-+5-0.tmp",
+      ".tovrik-" + ended + "-0.TMP"};
+  for (const auto &name : leftovers)
+    std::ofstream(path(name)) << "{\"half";
+  for (const auto &name : kept)
+    std::ofstream(path(name)) << "{}";
+  const std::string folder = ".tovrik-" + ended + "-1.tmp";
+  fs::create_directory(path(folder));
+
+  save_file(path("out.json"), "[]");
+  kept.push_back(folder);
+  kept.push_back("out.json");
+  std::vector<std::string> found = names();
+  std::sort(found.begin(), found.end());
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(found, kept);
+}
