@@ -380,8 +380,10 @@ private:
 
 // Adds one row of the host's opcode table: form F under `name`, run once
 // at init or at init and then every control period. Every row the module
-// registers is made here. The host's answer is not examined (a refused
-// name leaves the others usable).
+// registers is made here. A form that keeps state (F::keeps_state)
+// registers its deinit itself, once per note, when it makes the state; the
+// others need none. The host's answer is not examined (a refused name
+// leaves the others usable).
 template <class F>
 void add_host_row(csnd::Csound *cs, const char *name, Rate rate) {
   const bool control = rate == Rate::control;
