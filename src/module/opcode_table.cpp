@@ -3,6 +3,12 @@
 // behaviour: where two rows share a name before the dot, the host takes
 // the first whose types fit. The 76 rows of the first release come first,
 // the rows added since after them.
+//
+// A new opcode is an operation defined and exported in its family's file
+// (`template struct Export<Operation>;`), declared below and given its rows
+// at the end of the table; then its manual page in docs/, its tests (the
+// host's row list in tests/host/registry_test.cpp among them), and the
+// lists users read: README.md, docs/index.md and risset.json.
 #include "module/opcode_table.h"
 
 #include "frame/rows.h"
