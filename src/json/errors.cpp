@@ -78,6 +78,28 @@ const char *message(jsonpath_errc code) noexcept {
   return "Unknown JSONPath error";
 }
 
+const char *message(jsonpointer_errc code) noexcept {
+  switch (code) {
+  case jsonpointer_errc::ok:
+    return "Success";
+  case jsonpointer_errc::expected_slash:
+    return "Expected /";
+  case jsonpointer_errc::expected_0_or_1:
+    return "Expected '0' or '1' after escape character '~'";
+  case jsonpointer_errc::invalid_index:
+    return "Invalid array index";
+  case jsonpointer_errc::index_exceeds_array_size:
+    return "Index exceeds array size";
+  case jsonpointer_errc::key_not_found:
+    return "Key not found";
+  case jsonpointer_errc::expected_object_or_array:
+    return "Expected object or array";
+  case jsonpointer_errc::invalid_uri_escape:
+    break; // the library we follow has no text of its own for it (docs/compatibility.md)
+  }
+  return "Unknown jsonpointer error";
+}
+
 std::string positioned(std::string_view text, std::size_t line, std::size_t column) {
   char where[64];
   std::snprintf(where, sizeof where, " at line %zu and column %zu", line, column);

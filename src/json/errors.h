@@ -1,8 +1,8 @@
 // The exception kinds of the JSON engine. Their messages reach the
 // orchestra as they are, so the texts are part of the interface. The
-// reader and JSONPath each give their failures a code; one table per
-// component holds the texts (errors.cpp), and a positioned message is
-// formatted in one place: "<text> at line L and column C".
+// reader, JSON Pointer and JSONPath each give their failures a code; one
+// table per component holds the texts (errors.cpp), and a positioned
+// message is formatted in one place: "<text> at line L and column C".
 #pragma once
 
 #include <cstddef>
@@ -75,6 +75,19 @@ enum class jsonpath_errc : uint8_t {
 };
 const char *message(jsonpath_errc code) noexcept;
 
+// JSON Pointer's failures.
+enum class jsonpointer_errc : uint8_t {
+  ok = 0,
+  expected_slash,
+  expected_0_or_1,
+  invalid_uri_escape,
+  invalid_index,
+  index_exceeds_array_size,
+  key_not_found,
+  expected_object_or_array,
+};
+const char *message(jsonpointer_errc code) noexcept;
+
 // "<text> at line L and column C".
 std::string positioned(std::string_view text, std::size_t line, std::size_t column);
 
@@ -131,7 +144,12 @@ public:
 
 class jsonpointer_error : public std::runtime_error {
 public:
-  using std::runtime_error::runtime_error;
+  explicit jsonpointer_error(jsonpointer_errc code)
+      : std::runtime_error(message(code)), code_(code) {}
+  jsonpointer_errc code() const noexcept { return code_; }
+
+private:
+  jsonpointer_errc code_;
 };
 
 // A JSONPath compile failure with its place; for a JSON literal in a

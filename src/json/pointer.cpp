@@ -203,7 +203,7 @@ J *resolve(J &document, std::string_view pointer, errc &code) {
   }
 }
 
-[[noreturn]] void fail(errc code) { throw jsonpointer_error(message(code)); }
+[[noreturn]] void fail(errc code) { throw jsonpointer_error(code); }
 
 enum class change { add, remove, replace };
 
@@ -289,28 +289,6 @@ void write(json &document, std::string_view pointer, change what,
 }
 
 } // namespace
-
-const char *message(errc code) noexcept {
-  switch (code) {
-  case errc::ok:
-    return "Success";
-  case errc::expected_slash:
-    return "Expected /";
-  case errc::expected_0_or_1:
-    return "Expected '0' or '1' after escape character '~'";
-  case errc::invalid_index:
-    return "Invalid array index";
-  case errc::index_exceeds_array_size:
-    return "Index exceeds array size";
-  case errc::key_not_found:
-    return "Key not found";
-  case errc::expected_object_or_array:
-    return "Expected object or array";
-  case errc::invalid_uri_escape:
-    break; // the library we follow has no text of its own for it (docs/compatibility.md)
-  }
-  return "Unknown jsonpointer error";
-}
 
 const json *find(const json &document, std::string_view pointer,
                  errc &code) {

@@ -24,18 +24,9 @@
 
 namespace tovrik::jsonpointer {
 
-enum class errc {
-  ok = 0,
-  expected_slash,
-  expected_0_or_1,
-  invalid_uri_escape,
-  invalid_index,
-  index_exceeds_array_size,
-  key_not_found,
-  expected_object_or_array,
-};
-
-const char *message(errc code) noexcept;
+// The pointer's failures (json/errors.h) and their texts.
+using errc = jsonpointer_errc;
+inline const char *message(errc code) noexcept { return tovrik::message(code); }
 
 // The value the pointer names, inside the document.
 const json &get(const json &document, std::string_view pointer);

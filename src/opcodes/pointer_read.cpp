@@ -24,7 +24,7 @@ struct PointerRead : Operation<1, 2, jsonpointer::kept_pointer> {
     jsonpointer::errc code;
     const json *found = find(code);
     if (!found)
-      throw jsonpointer_error(jsonpointer::message(code));
+      throw jsonpointer_error(code);
     return *found;
   }
 };
