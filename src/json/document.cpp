@@ -5,46 +5,57 @@
 
 namespace tovrik {
 
-arena &document::memory() {
-  if (!memory_)
-    memory_ = new arena();
-  return *memory_;
+document::held &document::record() {
+  if (!held_)
+    held_ = new held();
+  return *held_;
+}
+
+const json &document::root() const noexcept {
+  static const json empty;
+  return held_ ? held_->root : empty;
 }
 
 void document::assign(json value) {
+  if (!held_ && value.is_null())
+    return; // an empty document is null already
+  held &h = record();
   if (value.kind() >= json_kind::long_string)
-    value = json::moved_into(std::move(value), memory());
-  root_ = std::move(value);
+    value = json::moved_into(std::move(value), h.memory);
+  h.root = std::move(value);
 }
 
-void document::reset() noexcept {
-  if (memory_ && root_.memory() == memory_) {
-    root_.abandon();
-    memory_->reset();
-  } else {
-    root_.clear();
-    if (memory_)
-      memory_->reset();
-  }
-}
-
-void document::clear() noexcept {
-  if (memory_ && root_.memory() == memory_) {
+void document::drop_root() noexcept {
+  json &root = held_->root;
+  if (root.memory() == &held_->memory) {
 #ifndef NDEBUG
     // A block from elsewhere under the root would outlive its place here
     // or be leaked: checked in debug builds, where the tests run under the
     // sanitizers.
-    if (!root_.all_in(*memory_)) {
+    if (!root.all_in(held_->memory)) {
       std::fprintf(stderr, "tovrik: a document holds a value from other memory\n");
       std::abort();
     }
 #endif
-    root_.abandon();
+    root.abandon();
   } else {
-    root_.clear(); // the root is in no arena of ours: freed value by value
+    root.clear(); // the root is in no arena of ours: freed value by value
   }
-  delete memory_;
-  memory_ = nullptr;
+}
+
+void document::reset() noexcept {
+  if (!held_)
+    return;
+  drop_root();
+  held_->memory.reset();
+}
+
+void document::clear() noexcept {
+  if (!held_)
+    return;
+  drop_root();
+  delete held_;
+  held_ = nullptr;
 }
 
 } // namespace tovrik

@@ -3,8 +3,10 @@
 // Every value under the root comes from the document's own arena (the
 // containers see to that: what is put into them is copied there), so
 // destroying or clearing the document gives the arena's chunks back
-// without visiting the values. The arena is made when the first value that
-// needs memory arrives; an all-zero document is an empty one.
+// without visiting the values. The root and the arena share one record,
+// made when the document first holds something, so a document is one
+// pointer: the store's record of a destroyed document keeps nothing else.
+// An all-zero document is an empty one.
 #pragma once
 
 #include <utility>
@@ -20,8 +22,7 @@ public:
   // A document holding a copy of `value` in its own memory (a value
   // without blocks is simply moved in).
   explicit document(json value) { assign(std::move(value)); }
-  document(document &&other) noexcept
-      : memory_(std::exchange(other.memory_, nullptr)), root_(std::move(other.root_)) {}
+  document(document &&other) noexcept : held_(std::exchange(other.held_, nullptr)) {}
   document &operator=(document &&other) noexcept {
     if (this != &other) {
       document taken(std::move(other));
@@ -33,10 +34,12 @@ public:
   document &operator=(const document &) = delete;
   ~document() { clear(); }
 
-  json &root() noexcept { return root_; }
-  const json &root() const noexcept { return root_; }
+  // The root, to be changed: an empty document makes its record here
+  // (bad_alloc when the heap refuses).
+  json &root() { return record().root; }
+  const json &root() const noexcept;
   // The arena of this document, made on first use.
-  arena &memory();
+  arena &memory() { return record().memory; }
 
   // Replaces the root; the old values are given back to the arena.
   void assign(json value);
@@ -58,14 +61,19 @@ public:
     }
   }
 
-  void swap(document &other) noexcept {
-    std::swap(memory_, other.memory_);
-    root_.swap(other.root_);
-  }
+  void swap(document &other) noexcept { std::swap(held_, other.held_); }
 
 private:
-  arena *memory_ = nullptr;
-  json root_;
+  struct held {
+    arena memory;
+    json root;
+  };
+  held &record();
+  // Drops the root without visiting values of the arena (only a root from
+  // elsewhere is freed value by value).
+  void drop_root() noexcept;
+
+  held *held_ = nullptr;
 };
 
 // A document whose root `build(arena &)` makes in the document's memory.
