@@ -11,35 +11,11 @@
 namespace tovrik {
 namespace {
 
-constexpr const char *slot_prefix = "jsonsession";
-// The number the next creation tries first. Slots are only ever added, so
-// every number below it is taken; it is verified by lookup all the same,
-// and creation scans on from it, so the numbering is exactly that of a
-// scan from slot 0.
-constexpr const char *next_slot_name = "::jsonsession.next";
+constexpr const char *block_prefix = "::jsonsession.slots";
 constexpr const char *store_name = "::jsonsession.shared";
 // How long the release of every document waits, in all, for routines of
 // other threads to let go of their documents.
 constexpr std::chrono::milliseconds release_wait{250};
-
-void slot_name(char (&name)[32], int32_t number) {
-  std::snprintf(name, sizeof name, "::%s%d", slot_prefix, number);
-}
-
-Slot *find_slot(CSOUND *host, int32_t number) {
-  char name[32];
-  slot_name(name, number);
-  return static_cast<Slot *>(host->QueryGlobalVariable(host, name));
-}
-
-int32_t *next_slot_hint(CSOUND *host) {
-  void *hint = host->QueryGlobalVariable(host, next_slot_name);
-  if (!hint) {
-    host->CreateGlobalVariable(host, next_slot_name, sizeof(int32_t));
-    hint = host->QueryGlobalVariable(host, next_slot_name);
-  }
-  return static_cast<int32_t *>(hint);
-}
 
 // Runs when the host instance is reset or destroyed: a long-running host
 // that recompiles orchestras must not keep the documents of earlier runs.
@@ -73,26 +49,35 @@ Slot &Store::create(json value, MYFLT &handle) {
   return create(tovrik::document(std::move(value)), handle);
 }
 
+// Block k starts at slot first_block * (2^k - 1).
+Slot &Store::slot_at(int32_t number) const noexcept {
+  const uint64_t from_one = uint64_t(number) / first_block + 1;
+  const int k = 63 - __builtin_clzll(from_one);
+  const uint64_t start = uint64_t(first_block) * ((uint64_t(1) << k) - 1);
+  return blocks_[k][uint64_t(number) - start];
+}
+
 Slot &Store::create(tovrik::document value, MYFLT &handle) {
-  std::unique_lock<std::shared_mutex> making(slots_);
-  int32_t *hint = next_slot_hint(host_);
-  int32_t number = hint ? *hint : 0;
-  while (find_slot(host_, number)) {
-    if (number == INT32_MAX)
-      throw std::runtime_error("no document slot left");
-    ++number;
+  std::lock_guard<std::mutex> making(making_);
+  const int32_t number = count_.load(std::memory_order_relaxed);
+  if (number == INT32_MAX)
+    throw std::runtime_error("no document slot left");
+  const int k = 63 - __builtin_clzll(uint64_t(number) / first_block + 1);
+  if (!blocks_[k]) {
+    // Zero bytes are free slots: empty documents, not live, locks free.
+    char name[32];
+    std::snprintf(name, sizeof name, "%s%d", block_prefix, k);
+    const std::size_t bytes = sizeof(Slot) * (std::size_t(first_block) << k);
+    if (host_->CreateGlobalVariable(host_, name, bytes) != 0)
+      throw std::runtime_error("could not create document slot");
+    blocks_[k] = static_cast<Slot *>(host_->QueryGlobalVariable(host_, name));
+    if (!blocks_[k])
+      throw std::runtime_error("could not create document slot");
   }
-  char name[32];
-  slot_name(name, number);
-  host_->CreateGlobalVariable(host_, name, sizeof(Slot));
-  void *memory = host_->QueryGlobalVariable(host_, name);
-  if (!memory)
-    throw std::runtime_error("could not create document slot");
-  Slot *made = new (memory) Slot();
-  if (hint && number < INT32_MAX)
-    *hint = number + 1;
+  Slot *made = new (&slot_at(number)) Slot();
   made->document = std::move(value);
   made->live = true;
+  count_.store(number + 1, std::memory_order_release);
   handle = static_cast<MYFLT>(number);
   return *made;
 }
@@ -123,10 +108,10 @@ void Store::add(tovrik::document value, MYFLT &handle) {
 Slot *Store::slot_of(MYFLT handle) {
   // NaN and values outside the 32-bit range name no slot.
   int32_t number = 0;
-  if (!truncate_to_int32(handle, number))
+  if (!truncate_to_int32(handle, number) || number < 0 ||
+      number >= count_.load(std::memory_order_acquire))
     return nullptr;
-  std::shared_lock<std::shared_mutex> finding(slots_);
-  return find_slot(host_, number);
+  return &slot_at(number);
 }
 
 Slot &Store::resolve(MYFLT handle) {
@@ -182,9 +167,7 @@ void Store::trim_scratch_text() {
 }
 
 void Store::release_all() {
-  int32_t *hint = static_cast<int32_t *>(
-      host_->QueryGlobalVariable(host_, next_slot_name));
-  int32_t count = hint ? *hint : 0;
+  const int32_t count = count_.load(std::memory_order_acquire);
   // The host may destroy itself on a thread it took out of one of our
   // routines (its signal handler does), or after jumping out of one: those
   // holds are this thread's and are not waited for. Other threads finish
@@ -192,15 +175,15 @@ void Store::release_all() {
   // may be gone or stuck, and may also still be reading, so its document
   // is left as it is, no longer live, and its memory is not freed.
   const auto deadline = std::chrono::steady_clock::now() + release_wait;
-  for (int32_t n = 0; n < count; ++n)
-    if (Slot *slot = find_slot(host_, n)) {
-      if (slot->lock.take_for_release(deadline)) {
-        release(*slot);
-        slot->lock.clear();
-      } else {
-        slot->live = false;
-      }
+  for (int32_t n = 0; n < count; ++n) {
+    Slot &slot = slot_at(n);
+    if (slot.lock.take_for_release(deadline)) {
+      release(slot);
+      slot.lock.clear();
+    } else {
+      slot.live = false;
     }
+  }
   forget_held_locks();
   AfterLocks::release_this_thread();
   delete thread_text;

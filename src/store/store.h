@@ -1,12 +1,15 @@
-// The handle store. Every document lives in a slot: a host global variable
-// named "::jsonsession<N>", numbered from 0 in order of creation and never
-// reused. The orchestra names a document by its slot number (a handle).
-// Only the store makes slots, releases them and says whether one is live.
+// The handle store. Every document lives in a slot, numbered from 0 in
+// order of creation and never reused. The orchestra names a document by
+// its slot number (a handle). Only the store makes slots, releases them and
+// says whether one is live. Slots are 16 bytes and stay for the host's
+// lifetime, in blocks of host memory (global variables) that double in
+// size, so a released slot costs 16 bytes and a handle is found by
+// arithmetic.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <shared_mutex>
+#include <mutex>
 #include <string>
 
 #include "host/host.h"
@@ -31,6 +34,7 @@ struct Slot {
   std::atomic<bool> live;
   DocumentLock lock;
 };
+static_assert(sizeof(Slot) <= 16, "a released slot is kept for the host's lifetime");
 
 // The store of one host instance, made when the module is initialised and
 // found once by each opcode at init.
@@ -80,12 +84,20 @@ public:
 
 private:
   Slot *slot_of(MYFLT handle);
+  Slot &slot_at(int32_t number) const noexcept;
+
+  // Block k holds first_block << k slots: 22 blocks reach every 32-bit
+  // handle.
+  static constexpr int32_t first_block = 1024;
+  static constexpr int blocks = 22;
 
   CSOUND *host_;
-  // Held alone while a slot is made, shared while one is found: the host's
-  // table of global variables must not change while it is read. Only ever
-  // taken last, after any slot lock.
-  std::shared_mutex slots_;
+  // Held while a slot is made. Only ever taken last, after any slot lock.
+  std::mutex making_;
+  // Slots made so far; a slot below it and its block are complete once
+  // this count is seen.
+  std::atomic<int32_t> count_{0};
+  Slot *blocks_[blocks] = {};
 };
 
 // The store of a host instance; null only when the module's initialisation
