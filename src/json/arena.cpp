@@ -221,8 +221,12 @@ void *arena::bump_new_chunk(std::size_t bytes) {
 void arena::reset() noexcept {
   if (heap_)
     return;
-  // The newest chunk is the first: moved one by one, the spares end up
-  // smallest first, the order in which they were taken.
+  // The newest chunk, the largest, is bumped from again at once (a small
+  // text read again needs no other). The rest are spares: the newest of
+  // them is first, so moved one by one, they end up smallest first, the
+  // order in which they were taken.
+  chunk *current = chunks_;
+  chunks_ = current ? current->next : nullptr;
   while (chunks_) {
     chunk *c = chunks_;
     chunks_ = c->next;
@@ -238,6 +242,13 @@ void arena::reset() noexcept {
   }
   free_ = nullptr; // the table was in a chunk
   next_ = end_ = nullptr;
+  if (current) {
+    current->next = nullptr;
+    chunks_ = current;
+    next_ = reinterpret_cast<char *>(current + 1);
+    end_ = reinterpret_cast<char *>(current) + current->size;
+    TOVRIK_POISON(next_, static_cast<std::size_t>(end_ - next_));
+  }
 }
 
 void *arena::allocate_large(std::size_t bytes) {

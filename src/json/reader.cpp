@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -90,9 +91,17 @@ inline const char *skip_plain(const char *q, const char *end, uint64_t &high) {
 
 // The reader's scratch stacks, kept by a parse_workspace between texts.
 struct parse_workspace::state {
+  // The index of its first element or member on the scratch stack, and
+  // whether it is an object, in one word: pushed in one store, which a
+  // load of the whole right after can take straight from (a flag and an
+  // index stored apart made it wait).
   struct open_container {
-    bool is_object;
-    uint32_t first; // index of its first element or member on the scratch stack
+    uint64_t word;
+    static open_container of(bool is_object, uint32_t first) noexcept {
+      return {(uint64_t(first) << 1) | uint64_t(is_object)};
+    }
+    bool is_object() const noexcept { return word & 1; }
+    uint32_t first() const noexcept { return static_cast<uint32_t>(word >> 1); }
   };
   struct member_key {
     uint64_t prefix;
@@ -222,6 +231,14 @@ private:
   [[noreturn]] void fail_escape(text_scan::escape_error e, const char *at) const;
   void validate(std::string_view s) const;
   json read_number();
+  // A string read: a short one still in the text, with sixteen bytes of it
+  // left to read, is made in registers.
+  json make_string(std::string_view s) {
+    if (s.size() <= json::max_inline_string && s.data() != text_.data() &&
+        end_ - s.data() >= 16)
+      return json::short_string_over(s.data(), s.size());
+    return json(s, memory_);
+  }
   json read_literal(const char *word, std::size_t length, json value);
 
   // The stacks are the reader's own members while it reads: reached
@@ -252,6 +269,10 @@ private:
   std::vector<open_container> open_;
   std::vector<json> elements_;
   std::vector<json_member> members_;
+  static bool in_order(const json_member &a, const json_member &b) {
+    const uint64_t x = a.key_value.string_prefix(), y = b.key_value.string_prefix();
+    return x != y ? x < y : compare_key_tails(a.key(), b.key()) < 0;
+  }
   static bool before(const member_key &a, const member_key &b) {
     if (a.prefix != b.prefix)
       return a.prefix < b.prefix;
@@ -500,7 +521,7 @@ void reader::open(bool is_object) {
     fail(msg::nesting, p_);
   uint32_t first = static_cast<uint32_t>(is_object ? members_.size()
                                                    : elements_.size());
-  open_.push_back({is_object, first});
+  open_.push_back(open_container::of(is_object, first));
 }
 
 // Builds the object of the n members at `first`: in key order, the first
@@ -509,6 +530,13 @@ void reader::open(bool is_object) {
 // the order to object_from_unsorted.
 json reader::build_object(json_member *first, std::size_t n) {
   using object_shape = parse_workspace::state::object_shape;
+  // Keys already in order, as small objects often have them, are seen in
+  // one pass over the members, without the list of keys.
+  std::size_t sorted = 1;
+  while (sorted < n && in_order(first[sorted - 1], first[sorted]))
+    ++sorted;
+  if (sorted >= n)
+    return json::object_from_sorted_in(first, first + n, memory_);
   if (n >= parse_workspace::state::shaped_from)
     for (const object_shape &shape : scratch_.shapes)
       if (shape.matches(first, n))
@@ -523,7 +551,7 @@ json reader::build_object(json_member *first, std::size_t n) {
       ascending = false;
   }
   if (ascending)
-    return json::object_from_sorted(first, first + n, memory_);
+    return json::object_from_sorted_in(first, first + n, memory_);
   if (n <= 32) { // insertion sort: small objects are the common case
     for (std::size_t i = 1; i < n; ++i) {
       member_key k = keys_[i];
@@ -576,7 +604,7 @@ json reader::object_in_order(json_member *first, const std::vector<uint32_t> &or
     std::memcpy(static_cast<void *>(&reordered_[i]), &m, sizeof(json_member));
     std::memset(static_cast<void *>(&m), 0, sizeof(json_member));
   }
-  json o = json::object_from_sorted(reordered_.data(), reordered_.data() + count,
+  json o = json::object_from_sorted_in(reordered_.data(), reordered_.data() + count,
                                     memory_);
   reordered_.clear(); // nulls now
   return o;
@@ -587,23 +615,25 @@ json reader::close() {
   ++p_;
   open_container c = open_.back();
   open_.pop_back();
-  if (c.is_object) {
-    std::size_t n = members_.size() - c.first;
-    json o = build_object(members_.data() + c.first, n);
-    members_.resize(c.first); // nulls, or repeated keys that were dropped
+  if (c.is_object()) {
+    std::size_t n = members_.size() - c.first();
+    json o = build_object(members_.data() + c.first(), n);
+    members_.resize(c.first()); // nulls, or repeated keys that were dropped
     return o;
   }
-  json a = json::array_from(elements_.data() + c.first,
+  json a = json::array_from_in(elements_.data() + c.first(),
                             elements_.data() + elements_.size(), memory_);
-  elements_.resize(c.first);
+  elements_.resize(c.first());
   return a;
 }
 
+// The place of a value is null until it comes: it is written over, with
+// nothing to give back first.
 void reader::place(json value) {
   if (open_.empty())
-    root_ = std::move(value);
-  else if (open_.back().is_object)
-    members_.back().value = std::move(value);
+    new (&root_) json(std::move(value));
+  else if (open_.back().is_object())
+    new (&members_.back().value) json(std::move(value));
   else
     elements_.push_back(std::move(value));
 }
@@ -634,7 +664,7 @@ bool reader::read(json &out) {
       case '"': {
         ++p_;
         std::string_view s = read_string();
-        place(json(s, memory_));
+        place(make_string(s));
         break;
       }
       case '-':
@@ -669,7 +699,7 @@ bool reader::read(json &out) {
         if (at_root)
           fail(msg::unexpected_rbracket, p_);
         ++p_;
-        fail(open_.back().is_object ? msg::expected_value : msg::extra_comma, p_);
+        fail(open_.back().is_object() ? msg::expected_value : msg::extra_comma, p_);
       case '}':
         fail(at_root ? msg::unexpected_rbrace : msg::expected_value, p_);
       case '\'':
@@ -684,7 +714,8 @@ bool reader::read(json &out) {
       if (c == '"') {
         ++p_;
         std::string_view k = read_string();
-        members_.push_back(json_member{json(k, memory_), json()});
+        members_.emplace_back();
+        new (&members_.back().key_value) json(make_string(k));
         state = expect::colon;
         continue;
       }
@@ -702,7 +733,7 @@ bool reader::read(json &out) {
       state = expect::value;
       continue;
     case expect::comma_or_end: {
-      bool in_object = open_.back().is_object;
+      bool in_object = open_.back().is_object();
       if (c == ',') {
         ++p_;
         state = in_object ? expect::key : expect::value;

@@ -68,13 +68,36 @@ inline void bring_into(json_member *first, json_member *last, arena &memory) {
   }
 }
 
+#ifndef NDEBUG
+inline bool all_in(const json *first, const json *last, const arena &memory) {
+  for (const json *v = first; v != last; ++v)
+    if (v->kind() >= json_kind::long_string && v->memory() != &memory)
+      return false;
+  return true;
+}
+inline bool all_in(const json_member *first, const json_member *last,
+                   const arena &memory) {
+  for (const json_member *m = first; m != last; ++m)
+    if (!all_in(&m->key_value, &m->key_value + 1, memory) ||
+        !all_in(&m->value, &m->value + 1, memory))
+      return false;
+  return true;
+}
+#endif
+
 // Moves the items of [first, last) by their bytes into the fresh block
-// `rep`, made with room for them, and leaves nulls behind.
-template <class Rep, class Item> void take_items(Rep *rep, Item *first, Item *last) {
+// `rep`, made with room for them, and leaves nulls behind; items from
+// elsewhere are brought into its memory first unless `in_memory` says
+// they all come from there.
+template <class Rep, class Item>
+void take_items(Rep *rep, Item *first, Item *last, bool in_memory = false) {
   std::size_t n = static_cast<std::size_t>(last - first);
   if (n == 0)
     return; // the shared empty block is never written
-  bring_into(first, last, *rep->owner);
+  if (in_memory)
+    TOVRIK_ASSERT(all_in(first, last, *rep->owner));
+  else
+    bring_into(first, last, *rep->owner);
   relocate(rep->items(), first, n * sizeof(Item));
   for (Item *i = first; i != last; ++i)
     new (i) Item();
@@ -516,6 +539,22 @@ json json::array_from(json *first, json *last, arena &memory) {
   json a = make_array(static_cast<std::size_t>(last - first), memory);
   detail::take_items(a.payload_.arr, first, last);
   return a;
+}
+
+json json::array_from_in(json *first, json *last, arena &memory) {
+  json a = make_array(static_cast<std::size_t>(last - first), memory);
+  detail::take_items(a.payload_.arr, first, last, true);
+  return a;
+}
+
+json json::object_from_sorted_in(json_member *first, json_member *last,
+                                 arena &memory) {
+  TOVRIK_ASSERT(std::adjacent_find(first, last, [](const json_member &a, const json_member &b) {
+                  return compare_keys(a.key(), b.key()) >= 0;
+                }) == last);
+  json o = make_object(static_cast<std::size_t>(last - first), memory);
+  detail::take_items(o.payload_.obj, first, last, true);
+  return o;
 }
 
 namespace {

@@ -27,6 +27,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "json/arena.h"
 #include "json/detail/checks.h"
 
@@ -107,6 +111,11 @@ public:
     }
   }
   explicit json(const char *s) : json(std::string_view(s)) {}
+  // A string of up to max_inline_string bytes at `data`, from which sixteen
+  // bytes may be read: made in registers and written in one store, so a
+  // copy of it read right after need not wait for several small stores (the
+  // reader makes most keys so).
+  static json short_string_over(const char *data, std::size_t n) noexcept;
   explicit json(const std::string &s) : json(std::string_view(s)) {}
 
   static json make_array(std::size_t reserve, arena &memory);
@@ -270,6 +279,11 @@ public:
                                  arena &memory);
   // Builds an array by moving the elements out of [first, last).
   static json array_from(json *first, json *last, arena &memory);
+  // object_from_sorted and array_from for items whose blocks all come from
+  // `memory` already (a reader's): none is looked at to be brought there.
+  static json object_from_sorted_in(json_member *first, json_member *last,
+                                    arena &memory);
+  static json array_from_in(json *first, json *last, arena &memory);
 
   // Leaves null without giving back the blocks: for a document whose
   // arena is about to be freed whole.
@@ -296,8 +310,16 @@ private:
     return w;
   }
   void store_words(uint64_t first, uint64_t second) noexcept {
+#ifdef __SSE2__
+    // Spelled out: from the array below the compiler may make two 8-byte
+    // stores, and a 16-byte load of the value right after then waits.
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(this),
+                     _mm_set_epi64x(static_cast<long long>(second),
+                                    static_cast<long long>(first)));
+#else
     const uint64_t words[2] = {first, second}; // one 16-byte store
     std::memcpy(static_cast<void *>(this), words, 16);
+#endif
   }
   // The second word of a scalar: zeros and the kind in byte 15.
   static constexpr uint64_t kind_word(json_kind k) noexcept {
@@ -430,6 +452,27 @@ inline std::string_view json::string_view() const noexcept {
   if (kind() == json_kind::long_string)
     return {payload_.str->data(), long_size()};
   return {};
+}
+
+inline json json::short_string_over(const char *data, std::size_t n) noexcept {
+  TOVRIK_ASSERT(n <= max_inline_string);
+  json s;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  uint64_t low, high;
+  std::memcpy(&low, data, 8);
+  std::memcpy(&high, data + 8, 8);
+  // The bytes past the string are zero: keep the first n.
+  auto keep = [](uint64_t w, std::size_t bytes) {
+    return bytes >= 8 ? w : bytes == 0 ? 0 : w & ((uint64_t(1) << (8 * bytes)) - 1);
+  };
+  low = keep(low, n);
+  high = keep(high, n > 8 ? n - 8 : 0);
+  high |= uint64_t(n) << 48 | uint64_t(json_kind::short_string) << 56;
+  s.store_words(low, high);
+#else
+  s = json(std::string_view(data, n), arena::heap());
+#endif
+  return s;
 }
 
 inline uint64_t json::string_prefix() const noexcept {
