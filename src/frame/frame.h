@@ -41,6 +41,7 @@
 #include "store/store.h"
 #include "frame/note_state.h"
 #include "frame/failure.h"
+#include "frame/host_reports.h"
 #include "frame/rows.h"
 #include "frame/running_mark.h"
 #include "json/float_modes.h"
@@ -57,21 +58,6 @@ struct Arguments : csnd::Plugin<Out, In> {
 template <std::size_t In> struct Arguments<0, In> : csnd::InPlug<In> {
   csnd::Param<In> &in() { return this->args; }
 };
-
-// Reports an error through the host with the fixed format "%s\n", so a "%"
-// in a key or a path reaches the orchestra unchanged.
-int report_init_error(CSOUND *host, const char *message);
-// A failed control pass turns the note off and ends its period there, as
-// the host's own turnoff does. Under -j N the host's worker loop does not
-// stop at an error: it runs the rest of the note, and a second report would
-// turn the same note off again, which links it into the host's free list
-// twice and makes the host loop for ever. Reports are made one at a time,
-// since turning a note off changes lists every thread shares.
-int report_perf_error(CSOUND *host, OPDS *block, const char *message);
-// True when the note the block belongs to has been turned off during this
-// period (by an error of another opcode, ours or the host's); its opcodes
-// then do nothing.
-bool note_is_off(const OPDS *block);
 
 // One form's row of the host's opcode table: its output and input type
 // strings and the name it is registered under, with a second name where
