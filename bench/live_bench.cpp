@@ -203,9 +203,10 @@ kstatus, Serror jsonloadk gidoc, "@TMP@tovrik-bench-small.json", kperiod % 20 ==
 kstatus, Serror jsondumpk gidoc, "@TMP@tovrik-bench-saved.json", kperiod % 20 == 0 ? 1 : 0)"},
     {"jsondumplinek/every period", "gidoc jsonloads \"{\\\"a\\\": [1, 2, {\\\"b\\\": true}]}\"",
      R"(kdropped jsondumplinek gidoc, "@TMP@tovrik-bench-log.jsonl", 1, 64)"},
-    {"init-time opcodes held (jsonptrfollow, jsoninsertjson, jsonptrrpljson, jsondumpline)",
+    {"init-time opcodes held (jsonptrfollow, jsoninsertjson, jsonptrrpljson, jsonloadlines, jsondumpline)",
      "gidoc jsonloads \"{\\\"a\\\": [1, 2, {\\\"b\\\": true}]}\"",
      R"(ival, ifound jsonptrfollow gidoc, "/a/0", -1
+ilines jsonloadlines "@TMP@tovrik-bench-small.jsonl"
 idoc jsoninit
 jsoninsertjson idoc, "m", "[true, null]"
 jsonptrrpljson idoc, "/m/0", "{\"on\": false}"
@@ -218,6 +219,7 @@ constexpr int case_periods = 4000;
 void live_period(benchmark::State &state, const LiveCase &c) {
   const std::string tmp = temporary_path("");
   std::ofstream(tmp + "tovrik-bench-small.json") << R"({"a": [1, 2, 3], "b": "text"})";
+  std::ofstream(tmp + "tovrik-bench-small.jsonl") << "{\"a\": 1}\n[2, 3]\n\"four\"\n";
   for (auto _ : state) {
     Host host(ksmps);
     const std::string orchestra = with(std::string(c.setup) + "\ninstr 2\n" + c.call + "\nendin\n",
@@ -255,7 +257,8 @@ void live_period(benchmark::State &state, const LiveCase &c) {
     state.counters["live_bytes_growth"] = static_cast<double>(live_after - live_before);
     state.counters["longest_period_us"] = longest;
   }
-  for (const char *file : {"tovrik-bench-small.json", "tovrik-bench-saved.json",
+  for (const char *file : {"tovrik-bench-small.json", "tovrik-bench-small.jsonl",
+                           "tovrik-bench-saved.json",
                            "tovrik-bench-log.jsonl", "tovrik-bench-init-log.jsonl"})
     std::remove((tmp + file).c_str());
 }

@@ -351,3 +351,22 @@ endin
   EXPECT_EQ(host.channel("dropped"), 10);
   EXPECT_TRUE(no_error(host.take_messages()));
 }
+
+// The appenders read their document as the other readers do: a handle that
+// names nothing stops the note at init, a document destroyed while the
+// note plays stops it in the next line's period, with the store's messages.
+TEST(LiveLines, HandlesThatNameNoDocumentStopTheNote) {
+  const std::string path = testing::TempDir() + "unused.jsonl";
+  Host host;
+  auto out = host.play("idropped jsondumpline 99, " + orc_string(path) + "\n");
+  EXPECT_TRUE(tovrik::test::has_init_error(out, "cannot obtain data from handle")) << out;
+  out = host.play("ih jsoninit\njsondestroy ih\nidropped jsondumpline ih, " +
+                  orc_string(path) + "\n");
+  EXPECT_TRUE(tovrik::test::has_init_error(out, "object has been destroyed")) << out;
+  ASSERT_TRUE(host.compile("gidoc jsoninit\ninstr 31\njsondestroy gidoc\nendin\n"));
+  out = host.play("kperiod timeinstk\n"
+                  "kdropped jsondumplinek gidoc, " + orc_string(path) + ", 1\n"
+                  "if kperiod == 2 then\n  event \"i\", 31, 0, 0\nendif\n",
+                  4);
+  EXPECT_TRUE(tovrik::test::has_perf_error(out, "object has been destroyed")) << out;
+}
