@@ -13,6 +13,7 @@ using tovrik::test::has_init_error;
 using tovrik::test::Host;
 using tovrik::test::no_error;
 using tovrik::test::orc_string;
+using tovrik::test::temporary_path;
 using tovrik::test::temporary_file;
 
 namespace {
@@ -59,7 +60,7 @@ TEST(JsonLines, RefusalsNameTheLineOrTheFile) {
   EXPECT_TRUE(has_init_error(out, "Expected value at line 2 and column 7")) << out;
 
   for (const std::string &name : {std::string("no-such.jsonl"),
-                                 testing::TempDir() + "no-such.jsonl"}) {
+                                 temporary_path("no-such.jsonl")}) {
     SCOPED_TRACE(name);
     auto loaded = host.play("ih jsonload " + orc_string(name) + "\n");
     auto lines = host.play("ih jsonloadlines " + orc_string(name) + "\n");

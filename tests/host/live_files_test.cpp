@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 using tovrik::test::Host;
 using tovrik::test::no_error;
 using tovrik::test::orc_string;
+using tovrik::test::temporary_path;
 using tovrik::test::temporary_file;
 
 namespace {
@@ -117,7 +119,7 @@ TEST(LiveLoad, FailuresGiveJsonloadsMessageAndKeepTheDocument) {
       temporary_file("two.json", "1 2"),
       temporary_file("empty.json", ""),
       "no-such-file.json",
-      testing::TempDir() + "no-such-file.json",
+      temporary_path("no-such-file.json"),
   };
   for (const std::string &path : cases) {
     SCOPED_TRACE(path);
@@ -155,7 +157,7 @@ endin
   host.run(200);
   EXPECT_TRUE(no_error(host.take_messages()));
   EXPECT_EQ(host.channel("status_while_loading"), 1);
-  EXPECT_EQ(host.channel("swaps"), 1);
+  EXPECT_EQ(host.channel("swaps"), 1);  std::remove(path.c_str());
 }
 
 // A document destroyed during a load is not loaded into; a note that ends,
@@ -188,6 +190,7 @@ TEST(LiveLoad, DestroyedDocumentsEndedNotesAndHostsAreLeftAlone) {
     host.score("i 10 0 -1");
     host.run(2);
   }
+  std::remove(path.c_str());
 }
 
 TEST(LiveLoad, HandleNamingNoDocumentIsReported) {
@@ -235,7 +238,7 @@ TEST(LiveSave, WritesTheDocumentAsItWasWhenTriggered) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.pretty);
     Host host;
-    const std::string path = testing::TempDir() + "saved.json";
+    const std::string path = temporary_path("saved.json");
     std::remove(path.c_str());
     ASSERT_TRUE(host.compile("gidoc jsonloads \"{\\\"v\\\": 1}\"\n" + saver(path, c.pretty)));
     host.score("i 20 0 -1");
@@ -254,7 +257,7 @@ TEST(LiveSave, FailuresAreReportedAndLeaveTheNoteGoing) {
   {
     Host host;
     ASSERT_TRUE(host.compile("gidoc jsonloads \"{\\\"v\\\": 1}\"\n" +
-                             saver(testing::TempDir() + "no/such/folder/x.json", "")));
+                             saver(temporary_path("no/such/folder/x.json"), "")));
     host.score("i 20 0 -1");
     ASSERT_TRUE(run_until(host, "status", -1)) << host.take_messages();
     EXPECT_EQ(host.text_channel("error"), "could not open file for writing");
@@ -265,7 +268,7 @@ TEST(LiveSave, FailuresAreReportedAndLeaveTheNoteGoing) {
     ASSERT_TRUE(host.compile("gidoc jsonloads \"{}\"\n" R"(
 instr 20
   kperiod timeinstk
-  kstatus, Serror jsondumpk gidoc, )" + orc_string(testing::TempDir() + "x.json") +
+  kstatus, Serror jsondumpk gidoc, )" + orc_string(temporary_path("x.json")) +
                              R"(, kperiod == 3 ? 1 : 0
   chnset kstatus, "status"
   chnset Serror, "error"
@@ -286,7 +289,7 @@ endin
 // gone; a note's lines beyond its queue are dropped and counted, never
 // waited for.
 TEST(LiveLines, EveryLineQueuedIsWrittenOrCounted) {
-  const std::string path = testing::TempDir() + "log.jsonl";
+  const std::string path = temporary_path("log.jsonl");
   std::remove(path.c_str());
   constexpr int periods = 300;
   {
@@ -340,7 +343,7 @@ TEST(LiveLines, LinesThatCannotBeWrittenAreCounted) {
 instr 2
   idoc jsoninit
   kperiod timeinstk
-  kdropped jsondumplinek idoc, )" + orc_string(testing::TempDir() + "no/such/folder/log.jsonl") +
+  kdropped jsondumplinek idoc, )" + orc_string(temporary_path("no/such/folder/log.jsonl")) +
                            R"(, kperiod <= 10 ? 1 : 0
   chnset kdropped, "dropped"
 endin
@@ -356,7 +359,7 @@ endin
 // names nothing stops the note at init, a document destroyed while the
 // note plays stops it in the next line's period, with the store's messages.
 TEST(LiveLines, HandlesThatNameNoDocumentStopTheNote) {
-  const std::string path = testing::TempDir() + "unused.jsonl";
+  const std::string path = temporary_path("unused.jsonl");
   Host host;
   auto out = host.play("idropped jsondumpline 99, " + orc_string(path) + "\n");
   EXPECT_TRUE(tovrik::test::has_init_error(out, "cannot obtain data from handle")) << out;

@@ -5,19 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <thread>
 
 #include "support/host.h"
 #include "support/orchestra.h"
+#include "support/temporary_file.h"
 
 using tovrik::test::Host;
 using tovrik::test::no_error;
 using tovrik::test::orc_string;
+using tovrik::test::temporary_path;
 
 TEST(Realtime, LargeLoadAtInitBesideControlRateReaders) {
-  const std::string path = testing::TempDir() + "realtime-large.json";
+  const std::string path = temporary_path("realtime-large.json");
   constexpr int elements = 400000;
   {
     std::ofstream file(path, std::ios::binary);
@@ -75,4 +78,5 @@ endin
   // Periods went on while the file was read and parsed (at init without
   // --realtime, the load holds up the period it starts in).
   EXPECT_GT(periods_during, 1) << "the performance waited for the load";
+  std::remove(path.c_str());
 }

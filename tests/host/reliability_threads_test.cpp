@@ -15,6 +15,7 @@
 #include "store/store.h"
 #include "support/host.h"
 #include "support/orchestra.h"
+#include "support/temporary_file.h"
 #include "support/watchdog.h"
 
 using tovrik::test::Host;
@@ -361,7 +362,7 @@ std::string replaced(std::string text, const std::string &mark, const std::strin
 
 TEST(Threads, BackgroundFileWorkBesideFourThreads) {
   constexpr int periods = 3000;
-  const std::string dir = testing::TempDir();
+  const std::string dir = tovrik::test::temporary_path("");
   {
     std::string content = "{\"n\": 1, \"list\": [";
     for (int i = 0; i < 2000; ++i)
