@@ -131,6 +131,18 @@ TEST(HostCalls, NoneWhileADocumentIsLocked) {
         S7 jsondumps ih
         S8[] jsonkeys ih
       )"},
+      {"the opcodes for live use", R"(
+        ih jsonloads "{\"a\": [1, 2]}"
+        iv, ifound jsonptrfollow ih, "/missing", 3
+        Sv, ifound2 jsonptrfollow ih, "/a"
+        jsoninsertjson ih, "b", "[true, null]"
+        kc timeinstk
+        jsoninsertjsonk ih, "c", "{\"d\": false}"
+        jsonptrrpljsonk ih, "/a/0", "[3]"
+        ks1, Se1 jsonloadk ih, "no-such-file.json", 1
+        ks2, Se2 jsondumpk ih, "no/such/folder/x.json", 1
+        kd jsondumplinek ih, "no/such/folder/x.jsonl", 1, 4
+      )"},
       {"errors reported", R"(
         ih jsonloads "{\"a\": 1}"
         S1 jsonptrvalk ih, "/missing"
