@@ -9,10 +9,11 @@
 #include "host/host.h"
 #include "host/host_number.h"
 #include "host/host_version.h"
-#include "store/store.h"
 #include "json/value.h"
 
 namespace tovrik {
+
+class Store;
 
 // ---- JSON to host values ----
 //
@@ -40,7 +41,7 @@ void write_text_output(CSOUND *host, STRINGDAT &out, std::string_view text,
                        TextOutputCache *cache = nullptr);
 // write_text_output of the value's text: a string's own bytes (not copied),
 // anything else its compact text.
-void write_value_output(Store &store, STRINGDAT &out, const json &value,
+void write_value_output(CSOUND *host, STRINGDAT &out, const json &value,
                         TextOutputCache *cache = nullptr);
 // Stores the text into one member of a string array; size is length + 1.
 void write_text_member(CSOUND *host, STRINGDAT &member, std::string_view text);
@@ -54,7 +55,7 @@ void empty_output_array(CSOUND *host, ARRAYDAT &out);
 void require_array(const json &value);
 // "Cannot convert to vector" unless the value is an array; the output is
 // then untouched.
-void json_to_text_array(Store &store, const json &value, ARRAYDAT &out);
+void json_to_text_array(CSOUND *host, const json &value, ARRAYDAT &out);
 void json_to_number_array(CSOUND *host, const json &value, ARRAYDAT &out);
 // The member keys in key order; "Cannot convert to map" unless the value is
 // an object, the output then untouched.

@@ -1,6 +1,7 @@
 #include "convert/document_text.h"
 
 #include "json/writer.h"
+#include "store/scratch_text.h"
 
 namespace tovrik {
 
@@ -11,12 +12,12 @@ void serialise(const json &document, MYFLT pretty, std::string &out) {
     write_compact(document, out);
 }
 
-void write_document_text(Store &store, STRINGDAT &out, const json &document,
+void write_document_text(CSOUND *host, STRINGDAT &out, const json &document,
                          MYFLT pretty, TextOutputCache *cache) {
-  std::string &text = store.scratch_text();
+  std::string &text = scratch_text();
   serialise(document, pretty, text);
-  write_text_output(store.host(), out, text, cache);
-  store.trim_scratch_text();
+  write_text_output(host, out, text, cache);
+  trim_scratch_text();
 }
 
 } // namespace tovrik

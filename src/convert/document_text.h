@@ -12,7 +12,7 @@ void serialise(const json &document, MYFLT pretty, std::string &out);
 
 // Serialises into a string output, reusing the output's block through the
 // cache when given.
-void write_document_text(Store &store, STRINGDAT &out, const json &document,
+void write_document_text(CSOUND *host, STRINGDAT &out, const json &document,
                          MYFLT pretty, TextOutputCache *cache);
 
 } // namespace tovrik

@@ -7,6 +7,7 @@
 #include "json/errors.h"
 #include "json/pointer.h"
 #include "json/utf8.h"
+#include "store/store.h"
 
 namespace tovrik {
 namespace {

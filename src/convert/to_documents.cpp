@@ -22,7 +22,7 @@ document copy_of(const json &value) {
 
 } // namespace
 
-void json_to_handle_array(Store &store, const json &value, ARRAYDAT &out) {
+void json_to_handle_array(CSOUND *host, Store &store, const json &value, ARRAYDAT &out) {
   require_array(value);
   const auto n = static_cast<int32_t>(value.size());
   if (AfterLocks::needed()) {
@@ -33,7 +33,7 @@ void json_to_handle_array(Store &store, const json &value, ARRAYDAT &out) {
     waiting.add({later_handle_array, &out, &store, first, static_cast<std::size_t>(n)});
     return;
   }
-  auto *members = static_cast<MYFLT *>(prepare_output_array(store.host(), out, n));
+  auto *members = static_cast<MYFLT *>(prepare_output_array(host, out, n));
   std::size_t i = 0;
   for (const json *e = value.array_begin(); e != value.array_end(); ++e, ++i)
     store.add(copy_of(*e), members[i]);

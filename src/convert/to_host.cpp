@@ -8,6 +8,7 @@
 #include "json/access.h"
 #include "json/writer.h"
 #include "store/after_locks.h"
+#include "store/scratch_text.h"
 
 namespace tovrik {
 namespace {
@@ -181,11 +182,11 @@ void write_text_output(CSOUND *host, STRINGDAT &out, std::string_view text,
     cache->size = out.size;
 }
 
-void write_value_output(Store &store, STRINGDAT &out, const json &value,
+void write_value_output(CSOUND *host, STRINGDAT &out, const json &value,
                         TextOutputCache *cache) {
-  std::string &buffer = store.scratch_text();
-  write_text_output(store.host(), out, text_view(value, buffer), cache);
-  store.trim_scratch_text();
+  std::string &buffer = scratch_text();
+  write_text_output(host, out, text_view(value, buffer), cache);
+  trim_scratch_text();
 }
 
 void write_text_member(CSOUND *host, STRINGDAT &member, std::string_view text) {
@@ -228,13 +229,13 @@ void empty_output_array(CSOUND *host, ARRAYDAT &out) {
     prepare_output_array(host, out, 0);
 }
 
-void json_to_text_array(Store &store, const json &value, ARRAYDAT &out) {
+void json_to_text_array(CSOUND *host, const json &value, ARRAYDAT &out) {
   require_array(value);
   const json *elements = value.array_begin();
-  write_text_array(store.host(), out, member_count(value.size()), [&](int32_t i) {
-    return text_view(elements[i], store.scratch_text());
+  write_text_array(host, out, member_count(value.size()), [&](int32_t i) {
+    return text_view(elements[i], scratch_text());
   });
-  store.trim_scratch_text();
+  trim_scratch_text();
 }
 
 void json_to_number_array(CSOUND *host, const json &value, ARRAYDAT &out) {

@@ -10,7 +10,7 @@ struct ArrayTexts : Operation<1, 1> {
   static constexpr Access access = Access::read;
   static constexpr Types init_types{"S[]", "i", "jsonarrval.S"};
   static constexpr Types control_types{"S[]", "i", "jsonarrvalk.S"};
-  void work() { json_to_text_array(*store, document(), array_arg(out()(0))); }
+  void work() { json_to_text_array(host(), document(), array_arg(out()(0))); }
 };
 
 // jsonarrval.i, jsonarrval.k: each element's number.
@@ -28,7 +28,7 @@ struct ArrayHandles : Operation<1, 1> {
   static constexpr Access access = Access::read;
   static constexpr Types init_types{"i[]", "i", "jsonarr"};
   void work() {
-    json_to_handle_array(*store, document(), array_arg(out()(0)));
+    json_to_handle_array(host(), *store, document(), array_arg(out()(0)));
   }
 };
 

@@ -10,6 +10,7 @@
 #include "json/files.h"
 #include "json/reader.h"
 #include "opcodes/input_file.h"
+#include "store/scratch_text.h"
 
 namespace tovrik {
 
@@ -45,7 +46,7 @@ struct DumpText : Operation<1, 2> {
   static constexpr Types control_types{"S", "ip", "jsondumpsk"};
   TextOutputCache cache;
   void work() {
-    write_document_text(*store, out().str_data(0), document(),
+    write_document_text(host(), out().str_data(0), document(),
                         in()[pretty_input], &cache);
   }
 };
@@ -149,10 +150,10 @@ struct DumpFile : Operation<0, 3> {
   static constexpr Access access = Access::read;
   static constexpr Types init_types{"", "iSp", "jsondump"};
   void work() {
-    std::string &text = store->scratch_text();
+    std::string &text = scratch_text();
     serialise(document(), in()[pretty_input], text);
     save_file(std::string(host_text(in().str_data(name_input))), text);
-    store->trim_scratch_text();
+    trim_scratch_text();
   }
 };
 

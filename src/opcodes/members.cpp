@@ -60,7 +60,7 @@ struct TextByKey : Operation<1, 2> {
   static constexpr Types control_types{"S", "iS", "jsongetvalk.SS"};
   TextOutputCache cache;
   void work() {
-    write_value_output(*store, out().str_data(0),
+    write_value_output(host(), out().str_data(0),
                        by_key(document(), in().str_data(key_input)), &cache);
   }
 };
@@ -81,7 +81,7 @@ struct TextByIndex : Operation<1, 2> {
   static constexpr Types control_types{"S", "ik", "jsongetvalk.Sk"};
   TextOutputCache cache;
   void work() {
-    write_value_output(*store, out().str_data(0),
+    write_value_output(host(), out().str_data(0),
                        by_index(document(), in()[position_input]), &cache);
   }
 };

@@ -40,7 +40,7 @@ struct PointerDocument : PointerRead {
 // jsonptrarr: one new document per element of the array found.
 struct PointerHandles : PointerRead {
   static constexpr Types init_types{"i[]", "iS", "jsonptrarr"};
-  void work() { json_to_handle_array(*store, pointed(), array_arg(out()(0))); }
+  void work() { json_to_handle_array(host(), *store, pointed(), array_arg(out()(0))); }
 };
 
 // jsonptrval.Sa: the elements as texts (jsonptrval.Sak unreachable).
@@ -48,7 +48,7 @@ struct PointerTexts : PointerRead {
   static constexpr Types init_types{"S[]", "iS", "jsonptrval.Sa"};
   static constexpr Types control_types{"S[]", "iS",
                                        "jsonptrval.Sak", "jsonptrvalk.Sa"};
-  void work() { json_to_text_array(*store, pointed(), array_arg(out()(0))); }
+  void work() { json_to_text_array(host(), pointed(), array_arg(out()(0))); }
 };
 
 // jsonptrval.S: the value as text (jsonptrval.Sk unreachable).
@@ -58,7 +58,7 @@ struct PointerText : PointerRead {
                                        "jsonptrval.Sk", "jsonptrvalk.S"};
   TextOutputCache text;
   void work() {
-    write_value_output(*store, out().str_data(0), pointed(), &text);
+    write_value_output(host(), out().str_data(0), pointed(), &text);
   }
 };
 
@@ -153,7 +153,7 @@ template <std::size_t In> struct FollowTextOf : Follow<In> {
     const json *value = this->followed();
     STRINGDAT &out = this->out().str_data(this->value_output);
     if (value)
-      write_value_output(*this->store, out, *value, &text);
+      write_value_output(this->host(), out, *value, &text);
     else if (this->has_default())
       write_text_output(this->host(), out,
                         host_text(this->in().str_data(this->default_input)),
@@ -173,28 +173,20 @@ struct FollowTextOrDefault : FollowTextOf<3> {
 
 // The array forms: an array value; anything else keeps the previous array
 // (one never filled is sized to no members).
-template <void (*Fill)(Store &, const json &, ARRAYDAT &)>
+template <void (*Fill)(CSOUND *, const json &, ARRAYDAT &)>
 struct FollowArray : Follow<2> {
   void work() {
     const json *value = followed();
     ARRAYDAT &array = array_arg(out()(value_output));
     const bool read = value && value->is_array();
     if (read)
-      Fill(*store, *value, array);
+      Fill(host(), *value, array);
     else if (!array.sizes)
       empty_output_array(host(), array);
     found(read);
   }
 };
-namespace {
-
-void fill_numbers(Store &store, const json &value, ARRAYDAT &out) {
-  json_to_number_array(store.host(), value, out);
-}
-
-} // namespace
-
-struct FollowNumbers : FollowArray<fill_numbers> {
+struct FollowNumbers : FollowArray<json_to_number_array> {
   static constexpr bool handles_numbers = false; // as for PointerNumber
   static constexpr Types init_types{"i[]i", "iS", "jsonptrfollow.ia"};
   static constexpr Types control_types{"k[]k", "iS",

@@ -5,7 +5,7 @@
 namespace tovrik {
 namespace {
 
-// A plain pointer in static TLS, as the store's scratch text is: the
+// A plain pointer in static TLS, as the scratch text is: the
 // thread that destroys the host gives its memory back then, the host's
 // worker threads keep theirs as long as they live.
 thread_local AfterLocks *waiting __attribute__((tls_model("initial-exec")));

@@ -7,6 +7,7 @@
 
 #include "host/host_number.h"
 #include "store/after_locks.h"
+#include "store/scratch_text.h"
 
 namespace tovrik {
 namespace {
@@ -137,35 +138,6 @@ void Store::release(Slot &slot) {
   slot.document.clear();
 }
 
-namespace {
-// Routines of one thread run one after another, so each thread needs one.
-// A plain pointer: a thread-local object with a destructor in a module the
-// host loads and unloads upsets LeakSanitizer. In static TLS: the dynamic
-// TLS of a module unloaded since is scanned by LeakSanitizer at exit and,
-// depending on the heap's layout, crashes it. The thread that resets the
-// host gives its text back then; the host's worker threads keep theirs
-// (at most one large text each) as long as they live.
-thread_local std::string *thread_text __attribute__((tls_model("initial-exec")));
-
-std::string &own_text() {
-  if (!thread_text)
-    thread_text = new std::string();
-  return *thread_text;
-}
-} // namespace
-
-std::string &Store::scratch_text() {
-  std::string &text = own_text();
-  text.clear();
-  return text;
-}
-
-void Store::trim_scratch_text() {
-  std::string &text = own_text();
-  if (text.capacity() > (std::size_t{1} << 20))
-    std::string().swap(text);
-}
-
 void Store::release_all() {
   const int32_t count = count_.load(std::memory_order_acquire);
   // The host may destroy itself on a thread it took out of one of our
@@ -186,8 +158,7 @@ void Store::release_all() {
   }
   forget_held_locks();
   AfterLocks::release_this_thread();
-  delete thread_text;
-  thread_text = nullptr;
+  release_scratch_text();
 }
 
 } // namespace tovrik

@@ -42,8 +42,6 @@ class Store {
 public:
   explicit Store(CSOUND *host) : host_(host) {}
 
-  CSOUND *host() const { return host_; }
-
   // A new live slot holding `value`; its handle goes into `handle`. A new
   // slot's document is for its maker to fill: no other routine knows its
   // handle before the maker's output gives it.
@@ -70,13 +68,6 @@ public:
   // Frees the document; the slot stays taken and is no longer live. The
   // caller holds the slot's lock alone.
   static void release(Slot &slot);
-
-  // A text buffer of the calling thread, returned empty, for texts on
-  // their way to an output or a file: a control-rate output takes no heap
-  // block per period once it has grown. trim_scratch_text() gives back the
-  // memory of one very large text.
-  static std::string &scratch_text();
-  static void trim_scratch_text();
 
   // Releases every live document: the host instance is being reset or
   // destroyed.

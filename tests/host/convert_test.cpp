@@ -79,7 +79,7 @@ TEST_F(Conversions, TextOutputReusesItsOwnBlockOnly) {
 
 TEST_F(Conversions, TextMembersCountTheTerminator) {
   auto out = fresh_array<STRINGDAT>();
-  tovrik::json_to_text_array(store, array_of({json(1), json("a"), json()}), out);
+  tovrik::json_to_text_array(cs, array_of({json(1), json("a"), json()}), out);
   auto *members = reinterpret_cast<STRINGDAT *>(out.data);
   ASSERT_EQ(out.sizes[0], 3);
   EXPECT_EQ(out.dimensions, 1);
@@ -137,10 +137,10 @@ TEST_F(Conversions, OutputArrayKeepsAndOnlyGrowsItsBlock) {
 
 TEST_F(Conversions, RefilledTextMembersReleaseTheirOldText) {
   auto out = fresh_array<STRINGDAT>();
-  tovrik::json_to_text_array(store, array_of({json("first"), json("second")}),
+  tovrik::json_to_text_array(cs, array_of({json("first"), json("second")}),
                              out);
   auto *members = reinterpret_cast<STRINGDAT *>(out.data);
-  tovrik::json_to_text_array(store, array_of({json("third")}), out);
+  tovrik::json_to_text_array(cs, array_of({json("third")}), out);
   members = reinterpret_cast<STRINGDAT *>(out.data);
   EXPECT_STREQ(members[0].data, "third");
   EXPECT_STREQ(members[1].data, "second"); // beyond the count, untouched
@@ -168,11 +168,11 @@ TEST_F(Conversions, NonArraysLeaveTheOutputUntouched) {
   for (const json &value : {json::make_object(0, tovrik::arena::heap()), json("text"), json(3)}) {
     auto texts = fresh_array<STRINGDAT>();
     auto numbers = fresh_array<MYFLT>();
-    EXPECT_THROW(tovrik::json_to_text_array(store, value, texts),
+    EXPECT_THROW(tovrik::json_to_text_array(cs, value, texts),
                  tovrik::conv_error);
     EXPECT_THROW(tovrik::json_to_number_array(cs, value, numbers),
                  tovrik::conv_error);
-    EXPECT_THROW(tovrik::json_to_handle_array(store, value, numbers),
+    EXPECT_THROW(tovrik::json_to_handle_array(cs, store, value, numbers),
                  tovrik::conv_error);
     EXPECT_EQ(texts.sizes, nullptr);
     EXPECT_EQ(texts.data, nullptr);

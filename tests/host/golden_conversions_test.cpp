@@ -52,20 +52,19 @@ std::string error_of(Convert &&convert) {
 class GoldenConversions : public ::testing::Test {
 protected:
   test::Host host;
-  Store &store = *find_store(host.csound());
 
   // A row of a document file: the conversions it pins, made on its
   // document.
   void check(const json &row, const json &doc, const std::string &where) {
     if (has(row, "as_string")) {
       STRINGDAT out{};
-      write_value_output(store, out, doc);
+      write_value_output(host.csound(), out, doc);
       EXPECT_EQ(std::string(out.data), host_string(text_of(row, "as_string")))
           << where;
     }
     auto texts = test::fresh_array<STRINGDAT>();
     std::string failure =
-        error_of([&] { json_to_text_array(store, doc, texts); });
+        error_of([&] { json_to_text_array(host.csound(), doc, texts); });
     if (const json *v = row.find("as_vector")) {
       EXPECT_EQ(members_of(texts), expected_texts(*v)) << where;
     }
