@@ -13,7 +13,7 @@
 
 namespace tovrik {
 
-class Store;
+struct HandleLookup;
 
 // ---- JSON to host values ----
 //
@@ -80,9 +80,9 @@ json number_to_json(MYFLT number);
 json text_array_to_json(const ARRAYDAT &texts, arena &memory);
 json number_array_to_json(const ARRAYDAT &numbers, arena &memory);
 // A deep copy of the document a handle names.
-json copy_document(Store &store, MYFLT handle, arena &memory);
+json copy_document(const HandleLookup &handles, MYFLT handle, arena &memory);
 // A JSON array of deep copies, made only once every handle resolved.
-json documents_to_json(Store &store, const ARRAYDAT &handles,
+json documents_to_json(const HandleLookup &lookup, const ARRAYDAT &handles,
                        arena &memory);
 // A host string's text, up to its first NUL (empty for a record without
 // text).

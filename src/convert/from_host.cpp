@@ -7,7 +7,7 @@
 #include "json/errors.h"
 #include "json/pointer.h"
 #include "json/utf8.h"
-#include "store/store.h"
+#include "store/document_locks.h"
 
 namespace tovrik {
 namespace {
@@ -112,16 +112,16 @@ json number_array_to_json(const ARRAYDAT &numbers, arena &memory) {
                      [&](std::size_t k) { return number_to_json(numbers.data[k]); });
 }
 
-json copy_document(Store &store, MYFLT handle, arena &memory) {
-  return json::copy_into(store.resolve(handle).document.root(), memory);
+json copy_document(const HandleLookup &handles, MYFLT handle, arena &memory) {
+  return json::copy_into(handles.resolve(handle).document.root(), memory);
 }
 
-json documents_to_json(Store &store, const ARRAYDAT &handles, arena &memory) {
+json documents_to_json(const HandleLookup &lookup, const ARRAYDAT &handles, arena &memory) {
   // The array is built aside and returned only once every handle resolved,
   // so one bad handle yields nothing; copies are taken before the caller
   // changes anything.
   return whole_array(handles, memory, [&](std::size_t k) {
-    return copy_document(store, handles.data[k], memory);
+    return copy_document(lookup, handles.data[k], memory);
   });
 }
 

@@ -148,6 +148,13 @@ struct Operation : Arguments<Out, In> {
   Store *store;
   Slot *slot;
   NoteState<State> note_state;
+  // The lock set of the routine under way, while it holds one (null
+  // otherwise): it found the slots of the other document inputs already.
+  const DocumentLocks *locks;
+
+  // Where the work finds the documents its other handle inputs name, each
+  // resolved once per run.
+  HandleLookup handles() const { return {*store, locks}; }
 
   template <class S = State> S &state() { return note_state.get(); }
 
@@ -310,6 +317,11 @@ private:
       if constexpr (Op::result_input >= 0)
         locks.add_handle(*this->store, this->in()[Op::result_input], true);
       locks.lock_all();
+      struct Lent {
+        const DocumentLocks *&to;
+        ~Lent() { to = nullptr; }
+      } lent{this->locks};
+      this->locks = &locks;
       work();
     } else if (!this->slot) {
       work();

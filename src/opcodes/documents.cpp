@@ -165,7 +165,7 @@ struct MergeDocuments : Operation<0, 3> {
   static constexpr Types init_types{"", "iio", "jsonmerge"};
   void work() {
     json &target = document();
-    const json &source = store->resolve(in()[source_input]).document.root();
+    const json &source = handles().resolve(in()[source_input]).document.root();
     // The engine must not read the members it inserts into: a document
     // merged into itself is merged from a copy.
     json copy;

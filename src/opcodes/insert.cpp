@@ -22,7 +22,7 @@ template <auto Make> struct InsertValue : Operation<0, 3> {
   void work() {
     json &target = document();
     json value =
-        value_of(Make, *store, in()(value_input), target.memory_or_heap());
+        value_of(Make, handles(), in()(value_input), target.memory_or_heap());
     insert_member(target, new_member_key(in().str_data(key_input)),
                   std::move(value));
   }

@@ -128,7 +128,7 @@ template <auto Make> struct PathReplace : Operation<0, 3, KeptPath> {
     const jsonpath::expression &compiled =
         path.compiled(host_text(in().str_data(path_input)));
     json value =
-        value_of(Make, *store, in()(value_input), target.memory_or_heap());
+        value_of(Make, handles(), in()(value_input), target.memory_or_heap());
     jsonpath::replace(compiled, target, std::move(value), path.workspace());
   }
 };

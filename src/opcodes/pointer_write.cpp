@@ -30,7 +30,7 @@ struct PointerPlace : Operation<0, 3> {
   void work() {
     json &target = document();
     json value =
-        value_of(Make, *store, in()(value_input), target.memory_or_heap());
+        value_of(Make, handles(), in()(value_input), target.memory_or_heap());
     Place(target, host_text(in().str_data(pointer_input)), std::move(value));
   }
 };

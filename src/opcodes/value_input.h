@@ -7,28 +7,30 @@
 #pragma once
 
 #include "convert/convert.h"
+#include "store/document_locks.h"
 
 namespace tovrik {
 
-inline json value_of(json (*make)(const STRINGDAT &, arena &), Store &,
+inline json value_of(json (*make)(const STRINGDAT &, arena &), const HandleLookup &,
                      MYFLT *argument, arena &memory) {
   return make(*reinterpret_cast<const STRINGDAT *>(argument), memory);
 }
-inline json value_of(json (*make)(const ARRAYDAT &, arena &), Store &,
+inline json value_of(json (*make)(const ARRAYDAT &, arena &), const HandleLookup &,
                      MYFLT *argument, arena &memory) {
   return make(array_arg(argument), memory);
 }
-inline json value_of(json (*make)(MYFLT), Store &, MYFLT *argument, arena &) {
+inline json value_of(json (*make)(MYFLT), const HandleLookup &, MYFLT *argument,
+                     arena &) {
   return make(*argument);
 }
 // A handle, or an array of handles, of documents copied.
-inline json value_of(json (*make)(Store &, MYFLT, arena &), Store &store,
-                     MYFLT *argument, arena &memory) {
-  return make(store, *argument, memory);
+inline json value_of(json (*make)(const HandleLookup &, MYFLT, arena &),
+                     const HandleLookup &handles, MYFLT *argument, arena &memory) {
+  return make(handles, *argument, memory);
 }
-inline json value_of(json (*make)(Store &, const ARRAYDAT &, arena &),
-                     Store &store, MYFLT *argument, arena &memory) {
-  return make(store, array_arg(argument), memory);
+inline json value_of(json (*make)(const HandleLookup &, const ARRAYDAT &, arena &),
+                     const HandleLookup &handles, MYFLT *argument, arena &memory) {
+  return make(handles, array_arg(argument), memory);
 }
 
 } // namespace tovrik

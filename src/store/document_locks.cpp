@@ -17,8 +17,31 @@ void DocumentLocks::add(Slot &slot, bool alone) {
 }
 
 void DocumentLocks::add_handle(Store &store, MYFLT handle, bool alone) {
-  if (Slot *slot = store.find(handle))
+  Slot *slot = store.find(handle);
+  if (named_count_ < inline_uses) {
+    few_named_[named_count_++] = {handle, slot};
+  } else {
+    if (more_named_.empty())
+      more_named_.assign(few_named_, few_named_ + inline_uses);
+    more_named_.push_back({handle, slot});
+    ++named_count_;
+  }
+  if (slot)
     add(*slot, alone);
+}
+
+Slot &DocumentLocks::resolve(Store &store, MYFLT handle) const {
+  const Named *named = named_begin();
+  for (std::size_t tried = 0; tried < named_count_; ++tried) {
+    const std::size_t i = (next_named_ + tried) % named_count_;
+    // A slot released between the finding and the locking is the store's
+    // to report.
+    if (named[i].handle == handle && named[i].slot && named[i].slot->live) {
+      next_named_ = i + 1;
+      return *named[i].slot;
+    }
+  }
+  return store.resolve(handle);
 }
 
 void DocumentLocks::lock_all() {
