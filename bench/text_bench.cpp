@@ -19,6 +19,32 @@ document parse_document(const std::string &text) {
   return build_document([&](arena &memory) { return parse(text, memory); });
 }
 
+// The bytes of block headers in a document: the arena pointer, size and
+// capacity before the items of each container with room (empty ones share
+// their arena's), and the arena pointer before each long string's bytes.
+double header_bytes(const json &root) {
+  double bytes = 0;
+  std::vector<const json *> work{&root};
+  while (!work.empty()) {
+    const json *v = work.back();
+    work.pop_back();
+    if (v->kind() == json_kind::long_string)
+      bytes += sizeof(arena *);
+    if (v->is_array()) {
+      bytes += v->empty() ? 0 : sizeof(arena::container_header);
+      for (const json *e = v->array_begin(); e != v->array_end(); ++e)
+        work.push_back(e);
+    } else if (v->is_object()) {
+      bytes += v->empty() ? 0 : sizeof(arena::container_header);
+      for (const json_member *m = v->object_begin(); m != v->object_end(); ++m) {
+        work.push_back(&m->key_value);
+        work.push_back(&m->value);
+      }
+    }
+  }
+  return bytes;
+}
+
 // Parsed into a document of its own and destroyed, as jsonloads and
 // jsondestroy do it (and as RapidJSON's Document is measured).
 void parse_file_text(benchmark::State &state, const std::string &file) {
@@ -40,6 +66,9 @@ void parse_file_text(benchmark::State &state, const std::string &file) {
       static_cast<double>(after.live_bytes - before.live_bytes) / text.size();
   state.counters["allocations"] =
       static_cast<double>(after.allocations - before.allocations);
+  // What the layout spends on block headers, where RapidJSON keeps size
+  // and capacity in the value and no arena pointer at all.
+  state.counters["header_bytes_per_text_byte"] = header_bytes(doc.root()) / text.size();
 }
 
 // Destroying parsed documents, timed alone.
