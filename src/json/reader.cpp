@@ -494,6 +494,10 @@ json reader::read_number() {
   if (error != reader_errc::none)
     fail(error, stop);
   p_ = stop;
+  // An integer too large for 64 bits is a string, made in the heap: every
+  // value the reader gives its containers is in the document's memory.
+  if (value.kind() == json_kind::long_string)
+    value = json::copy_into(value, memory_);
   return value;
 }
 

@@ -46,6 +46,13 @@ TEST(DocumentMemory, ParsedValuesAreAllInTheDocument) {
   EXPECT_TRUE(d.root().all_in(d.memory()));
   EXPECT_GT(d.memory().bytes_held(), 0u);
   EXPECT_EQ(text_of(d.root()), text_of(tovrik::parse(sample, arena::heap())));
+  // Integers too large for 64 bits are strings, made in the document too,
+  // in a container and at the root.
+  for (const char *text : {R"({"big": [123456789012345678901234567890], "k": 1})",
+                           "-123456789012345678901234567890"}) {
+    document big = parsed(text);
+    EXPECT_TRUE(big.root().all_in(big.memory())) << text;
+  }
 }
 
 // Each way of putting a value into a document, from the heap or from
