@@ -33,13 +33,8 @@ void LoadTask::serve(bool stopping) noexcept {
   if (stopping || abandoned())
     return;
   answer([this] {
-    spare.reset(); // the content it held is dropped, its memory kept
-    try {
-      spare.assign(parse_file(path, spare.memory()));
-    } catch (...) {
-      spare.reset();
-      throw;
-    }
+    // The content it held is dropped, its memory kept.
+    spare.rebuild([this](arena &memory) { return parse_file(path, memory); });
   });
 }
 

@@ -148,11 +148,10 @@ struct SaveFileLive : LiveFile<SaveTask, 4> {
       std::shared_lock<DocumentLock> reading(target->lock);
       const json &root = Store::document(*target);
       std::size_t values = 0;
-      task->copy.reset();
-      task->copy.assign(json::copy_into(root, task->copy.memory(),
-                                        task->copying, values));
+      task->copy.rebuild([&](arena &memory) {
+        return json::copy_into(root, memory, task->copying, values);
+      });
     } catch (const std::exception &e) {
-      task->copy.reset();
       refuse(e.what());
       return;
     }
