@@ -30,7 +30,16 @@ TEST(Realtime, LargeLoadAtInitBesideControlRateReaders) {
     file << "null]}";
   }
   Host host(32, {"--realtime"});
+  // The channels are made before the performance: the test reads them while
+  // the init thread runs, and a channel made then would change the host's
+  // table of channels under the reading.
   ASSERT_TRUE(host.compile(R"(
+chn_k "wrong", 3
+chn_k "periods", 3
+chn_k "loading", 3
+chn_k "loaded", 3
+chn_k "items", 3
+chn_S "last", 3
 giState jsonloads "{\"n\": 0}"
 
 ; Changes its document and reads it back every period: a period that
