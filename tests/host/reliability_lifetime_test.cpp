@@ -7,11 +7,14 @@
 #include <csound/csound.h>
 #include <malloc.h>
 
+#include <chrono>
 #include <string>
 
 #include "support/allocation_counter.h"
 #include "support/host.h"
 #include "support/orchestra.h"
+#include "support/watchdog.h"
+#include "store/store.h"
 
 using tovrik::test::Host;
 using tovrik::test::no_error;
@@ -67,4 +70,31 @@ TEST(Lifetime, HostsFilledResetAndDestroyedStayFlat) {
         << (how == ending::destroy ? "destroy: " : "reset: ") << before
         << " -> " << after;
   }
+}
+
+// A reset while a routine of another thread holds a document's lock and
+// never lets go (a thread stuck, or gone without unwinding) returns after
+// a bounded wait; that document is left unfreed, since its reader might
+// still be reading. Run under a watchdog: before, the reset waited for
+// ever.
+TEST(Lifetime, ResetReturnsWhileALockIsHeldForEver) {
+  auto result = tovrik::test::run_with_watchdog(
+      [] {
+        Host host;
+        std::string out = host.play("ih jsonloads \"null\"\nchnset ih, \"h\"\n", 1);
+        if (!no_error(out))
+          return "errors: " + out;
+        tovrik::Store *store = tovrik::find_store(host.csound());
+        tovrik::Slot *slot = store ? store->find(host.channel("h")) : nullptr;
+        if (!slot)
+          return std::string("no document");
+        // This program's own copy of the lock code: to the plugin, a hold
+        // of another thread.
+        slot->lock.lock_shared();
+        csoundReset(host.csound());
+        return std::string("returned");
+      },
+      std::chrono::seconds(60));
+  ASSERT_TRUE(result.finished) << "the reset never returned";
+  EXPECT_EQ(result.report, "returned");
 }
