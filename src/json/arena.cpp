@@ -204,7 +204,8 @@ void *arena::bump_new_chunk(std::size_t bytes) {
     c = static_cast<chunk *>(heap_block(size));
     c->size = size;
     held_ += size;
-    next_chunk_ = std::min(std::max(next_chunk_, size) * 2, largest_chunk);
+    const std::size_t last = std::max(next_chunk_, size);
+    next_chunk_ = std::min(last < 4096 ? last * 4 : last * 2, largest_chunk);
   }
   c->next = chunks_;
   chunks_ = c;

@@ -5,7 +5,8 @@
 // hands out blocks from chunks it takes from the heap by bumping a pointer.
 // The first chunk is small, 128 bytes or just large enough for the first
 // block (a document holding one small value costs little more than the
-// value), and each next one is twice the last, up to 64 KiB. A block given back goes on a
+// value), and each next one four times the last below 4 KiB, twice
+// beyond, up to 64 KiB. A block given back goes on a
 // free list of its size class and the next block of that class reuses it,
 // so a document changed every control period stops growing; the table of
 // lists is itself taken from the arena when a block is first given back.
