@@ -154,22 +154,21 @@ TEST_F(Files, FileHeldOpenElsewhereKeepsItsText) {
 // longer exist, and nothing else: not a save under way in a live process
 // (this one or another), not a name that is not quite ours, not a folder.
 TEST_F(Files, SaveRemovesLeftoversOfEndedProcessesOnly) {
-#ifdef _WIN32
-  const std::string self = std::to_string(GetCurrentProcessId());
-  const std::string other = "4"; // the system's own process
-#else
-  const std::string self = std::to_string(getpid());
-  const std::string other = std::to_string(getppid());
-#endif
   const std::string ended = "2147483646"; // no process has this number
   const std::vector<std::string> leftovers = {".tovrik-" + ended + "-0.tmp",
                                               ".tovrik-" + ended + "-15.tmp"};
+  // Names differ by more than case: Windows and macOS take names that
+  // differ in case alone for one.
   std::vector<std::string> kept = {
-      ".tovrik-" + self + "-3.tmp",    ".tovrik-" + other + "-0.tmp",
-      ".tovrik-" + ended + "-x.tmp",   ".tovrik-" + ended + "-.tmp",
-      ".tovrik--0.tmp",                "tovrik-" + ended + "-0.tmp",
-      ".tovrik-" + ended + "-0.tmp.bak", ".tovrik-+5-0.tmp",
-      ".tovrik-" + ended + "-0.TMP"};
+      ".tovrik-" + ended + "-x.tmp",     ".tovrik-" + ended + "-.tmp",
+      ".tovrik--0.tmp",                  "tovrik-" + ended + "-0.tmp",
+      ".tovrik-" + ended + "-0.tmp.bak", ".tovrik-+5-0.tmp"};
+#ifdef _WIN32
+  kept.push_back(".tovrik-" + std::to_string(GetCurrentProcessId()) + "-3.tmp");
+#else
+  kept.push_back(".tovrik-" + std::to_string(getpid()) + "-3.tmp");
+  kept.push_back(".tovrik-" + std::to_string(getppid()) + "-0.tmp");
+#endif
   for (const auto &name : leftovers)
     std::ofstream(path(name)) << "{\"half";
   for (const auto &name : kept)
