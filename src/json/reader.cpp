@@ -795,12 +795,18 @@ constexpr reader_errc no_stream_value = reader_errc::no_stream_value;
 // A stream is first looked at for the NUL patterns of UTF-16 and UTF-32
 // in its first four bytes (a text file saved as Windows "Unicode"), which
 // the reader refuses at its first character: `[` NUL `]` NUL is UTF-16LE.
+// The patterns are the four of RFC 4627 (00 00 00 xx, 00 xx 00 xx,
+// xx 00 00 00, xx 00 xx 00); any other bytes are read as UTF-8, so
+// `/*` NUL NUL `*/1` reads as 1 from a file as from a string.
 bool looks_wide(std::string_view text) {
   if (text.size() < 4)
     return false;
   auto nul = [&](std::size_t i) { return text[i] == '\0'; };
-  return (nul(0) && nul(1)) || (nul(2) && nul(3)) || (nul(0) && nul(2)) ||
-         (nul(1) && nul(3));
+  bool utf32be = nul(0) && nul(1) && nul(2);
+  bool utf16be = nul(0) && nul(2);
+  bool utf32le = nul(1) && nul(2) && nul(3);
+  bool utf16le = nul(1) && nul(3);
+  return utf32be || utf16be || utf32le || utf16le;
 }
 
 } // namespace

@@ -208,6 +208,32 @@ TEST(Reader, NumberKinds) {
             "Invalid number at line 1 and column 45");
 }
 
+// Only the UTF-16 and UTF-32 patterns of the first four bytes make a stream
+// wide; NULs elsewhere there are read as the string form reads them.
+TEST(Reader, StreamsOfWideTextAreRefusedAtTheirFirstCharacter) {
+  using namespace std::string_literals;
+  const std::string wide = "Illegal unicode character at line 1 and column 1";
+  const struct {
+    std::string bytes;
+    std::string expected;
+  } cases[] = {
+      {"[\0]\0"s, wide},          // UTF-16LE
+      {"\0[\0]"s, wide},          // UTF-16BE
+      {"1\0\0\0"s, wide},        // UTF-32LE
+      {"\0\0\0\x31"s, wide},    // UTF-32BE
+      {"/*\0\0*/1"s, "1"},        // NULs inside a comment
+  };
+  for (const auto &c : cases) {
+    std::string got;
+    try {
+      got = to_compact(parse_stream(c.bytes, arena::heap()));
+    } catch (const ser_error &e) {
+      got = e.what();
+    }
+    EXPECT_EQ(got, c.expected) << c.expected;
+  }
+}
+
 TEST(Reader, StreamAndFileFormsSayStream) {
   const char *stream_message = "Failed to parse json stream: Source error";
   EXPECT_EQ(std::string(stream_message), [&] {
