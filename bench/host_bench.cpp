@@ -207,7 +207,7 @@ kcount jsonpathk gidoc, "$..b", iresult)"},
 // Instrument 3 reports how many instances of instrument 2 play.
 constexpr const char *instance_count = R"(
 instr 3
-  chnset active(2), "instances"
+  chnset(active(2), "instances")
 endin
 )";
 

@@ -72,7 +72,7 @@ void jsonarr_small_objects(benchmark::State &state) {
     host.compile("gisource jsonload \"" + file.string() + "\"\n" + R"(
 instr 2
   ihandles[] jsonarr gisource
-  chnset lenarray(ihandles), "made"
+  chnset(lenarray(ihandles), "made")
 endin
 )");
     host.run(1);

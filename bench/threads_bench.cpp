@@ -74,7 +74,7 @@ instr 3
 endin
 
 instr 9
-  chnset active(1) + active(2) + active(3), "instances"
+  chnset(active(1) + active(2) + active(3), "instances")
 endin
 )";
 }
