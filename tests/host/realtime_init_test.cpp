@@ -57,7 +57,7 @@ endin
 instr 2
   chnset 1, "loading"
   ibig jsonload )" + orc_string(path) + R"(
-  chnset jsonsize(jsonptr(ibig, "/items")), "items"
+  chnset(jsonsize(jsonptr(ibig, "/items")), "items")
   Slast jsonptrval ibig, "/items/399999/name"
   chnset Slast, "last"
   chnset 1, "loaded"

@@ -347,8 +347,8 @@ instr 5 ; driver: one short note per period
 endin
 
 instr 9
-  chnset jsonptrval:i(giDoc, "/list/2"), "third"
-  chnset jsonsize(giDoc), "size"
+  chnset(jsonptrval:i(giDoc, "/list/2"), "third")
+  chnset(jsonsize(giDoc), "size")
 endin
 )";
 
