@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_version.h"
 #include "support/csound_process.h"
 
 using namespace tovrik::test;
@@ -88,6 +89,14 @@ protected:
 
 TEST_P(Interrupt, EndsThePerformanceAsWithoutOurOpcodes) {
   const auto &[threads, signal_number] = GetParam();
+#if TOVRIK_CSOUND_7
+  if (threads != "1")
+    GTEST_SKIP() << "Csound 7's csound command destroys the host inside its "
+                    "signal handler: under -j 4 the signal often lands while "
+                    "the interrupted thread is inside malloc (the first "
+                    "periods' dumps), and the handler's free then waits on "
+                    "malloc's lock for ever";
+#endif
   Ending host_only = interrupted(host_work, threads, signal_number);
   ASSERT_TRUE(host_only.ended) << host_only.output;
   // Rounds, since where the signal lands differs from run to run: it hung
