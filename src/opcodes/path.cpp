@@ -1,12 +1,15 @@
 // JSONPath query and replace.
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "convert/convert.h"
 #include "frame/frame.h"
 #include "frame/last_text.h"
+#include "json/float_modes.h"
 #include "json/jsonpath/jsonpath.h"
+#include "json/jsonpath/simple_path.h"
 #include "opcodes/value_input.h"
 
 namespace tovrik {
@@ -49,12 +52,17 @@ struct KeptPath {
   jsonpath::expression expression;
   std::optional<jsonpath::workspace> space;
 
+  // Compiles the text unless it is the one kept; true when it did.
+  bool renew(std::string_view path) {
+    if (text.same(path))
+      return false;
+    text.forget();
+    expression = jsonpath::make_expression(path);
+    text.remember(path);
+    return true;
+  }
   const jsonpath::expression &compiled(std::string_view path) {
-    if (!text.same(path)) {
-      text.forget();
-      expression = jsonpath::make_expression(path);
-      text.remember(path);
-    }
+    renew(path);
     return expression;
   }
   jsonpath::workspace &workspace() {
@@ -79,38 +87,129 @@ struct KeptPath {
 };
 
 // jsonpathk: the query of jsonpath every control period, its results put
-// into an existing document (result_input) instead of a new one each time; gives
+// into an existing document (results_input) instead of a new one each time; gives
 // how many values were selected. The compiled expression is kept while the
 // expression text stays the same. The results are made in a second
 // document of the opcode's own, which then changes places with the result
 // document, so a failing query leaves it as it was and memory is reused.
+// A path of names and positions only (jsonpath::simple_path) is followed
+// without the evaluator, and a result document that already holds what it
+// selects, a scalar the same to the bit or nothing, is left as it is. Only
+// compiling and the evaluator run with the host's flush of subnormals off:
+// following a path and copying values read no number.
 struct QueryIntoState {
   KeptPath path;
+  bool simple = false; // path.expression is a simple_path, kept in `steps`
+  jsonpath::simple_path steps;
+  json::copy_work copying;
   tovrik::document spare;
+
+  void renew(std::string_view text) {
+    if (path.text.same(text))
+      return;
+    simple = false;
+    exact_floats exact;
+    path.renew(text);
+    simple = steps.take(path.expression);
+  }
 };
+
+// The locks of jsonpathk's two documents, taken in address order as every
+// lock set takes them (store/document_locks.h), without the set's sorting
+// and handle lookups, which cost more than the rest of a simple query: the
+// source shared, the result alone, one lock held alone when they are one
+// document. A result destroyed already is left unlocked, for the work to
+// report.
+class SourceAndResultLocks {
+public:
+  SourceAndResultLocks(Slot &source, Slot &result)
+      : source_(source), result_(result.live ? &result : nullptr),
+        result_first_(result_ && std::less<Slot *>()(result_, &source)) {
+    if (result_ == &source_) {
+      source_.lock.lock();
+      return;
+    }
+    if (result_first_)
+      result_->lock.lock();
+    source_.lock.lock_shared();
+    if (result_ && !result_first_)
+      result_->lock.lock();
+  }
+  ~SourceAndResultLocks() {
+    if (result_ == &source_) {
+      source_.lock.unlock();
+      return;
+    }
+    if (result_ && !result_first_)
+      result_->lock.unlock();
+    source_.lock.unlock_shared();
+    if (result_first_)
+      result_->lock.unlock();
+  }
+  SourceAndResultLocks(const SourceAndResultLocks &) = delete;
+  SourceAndResultLocks &operator=(const SourceAndResultLocks &) = delete;
+
+private:
+  Slot &source_;
+  Slot *const result_;
+  const bool result_first_;
+};
+
 struct PathQueryInto : Operation<1, 3, QueryIntoState> {
   static constexpr int path_input = 1;
-  static constexpr int result_input = 2;
+  // The document the results go into. Not the frame's result_input: the
+  // frame takes no lock here, work() takes both (SourceAndResultLocks).
+  static constexpr int results_input = 2;
   static constexpr Access access = Access::read;
+  static constexpr bool handles_numbers = false; // see QueryIntoState
+  static constexpr bool on_document = false;
   static constexpr Types control_types{"k", "iSi", "jsonpathk"};
+  Slot *source;
   Slot *result;
 
   void prepare() {
-    result = &store->resolve(in()[result_input]);
-    state().path.prepare(host_text(in().str_data(path_input)));
+    source = &store->resolve(in()[handle_input]);
+    result = &store->resolve(in()[results_input]);
+    QueryIntoState &s = state();
+    const std::string_view text = host_text(in().str_data(path_input));
+    exact_floats exact;
+    s.path.prepare(text);
+    s.simple = s.path.text.same(text) && s.steps.take(s.path.expression);
   }
   void work() {
-    KeptPath &path = state().path;
-    tovrik::document &spare = state().spare;
-    const jsonpath::expression &compiled =
-        path.compiled(host_text(in().str_data(path_input)));
-    const json &source = document();
-    Store::document(*result); // refuses a result document destroyed since
-    spare.rebuild([&](arena &memory) {
-      return jsonpath::evaluate(compiled, source, memory, path.workspace());
-    });
-    result->document.swap(spare);
+    QueryIntoState &s = state();
+    s.renew(host_text(in().str_data(path_input)));
+    SourceAndResultLocks hold(*source, *result);
+    const json &from = Store::document(*source);
+    json &kept = Store::document(*result); // refuses a result document destroyed since
+    if (s.simple) {
+      const json *node = s.steps.find(from);
+      if (!holds_only(kept, node))
+        replace_result([&](arena &memory) {
+          return jsonpath::selection_of(node, memory, s.copying);
+        });
+    } else {
+      exact_floats exact;
+      replace_result([&](arena &memory) {
+        return jsonpath::evaluate(s.path.expression, from, memory,
+                                  s.path.workspace());
+      });
+    }
     out()[0] = static_cast<MYFLT>(result->document.root().size());
+  }
+
+private:
+  // True when `results` is the array a query that selected `node` alone
+  // gives, and can stay.
+  static bool holds_only(const json &results, const json *node) {
+    if (!results.is_array() || results.size() != (node ? 1 : 0))
+      return false;
+    return !node || jsonpath::same_scalar(results[0], *node);
+  }
+  template <class Build> void replace_result(Build build) {
+    tovrik::document &spare = state().spare;
+    spare.rebuild(build);
+    result->document.swap(spare);
   }
 };
 

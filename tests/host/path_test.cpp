@@ -228,6 +228,35 @@ TEST(Path, ControlRateQueryIntoAResultDocument) {
     EXPECT_NE(out.find(line), std::string::npos) << line << out;
 }
 
+// jsonpathk on a path of names and positions, which it follows without the
+// evaluator and whose result it leaves alone while it holds what the path
+// selects: the results follow the source, undo what another opcode put into
+// the result document, and keep a subnormal number as it is although the
+// host flushes subnormals.
+TEST(Path, ControlRateSimplePathFollowsSourceAndResult) {
+  Host host;
+  auto out = host.play(R"(
+    ih jsonloads {{ {"a": {"b": [1, 4.9e-324, "x"]} } }}
+    ir jsoninit
+    kc timeinstk
+    if kc == 2 then
+      jsonptrrplvalk ih, "/a/b/1", 10
+    elseif kc == 3 then
+      jsonptrrplvalk ir, "/0", "10"
+    elseif kc == 4 then
+      jsonptrrplvalk ih, "/a/b", "gone"
+    endif
+    kn jsonpathk ih, "$['a'].b[1]", ir
+    Sres jsondumpsk ir, 0
+    printf "P%d %d %s\n", kc, kc, kn, Sres
+  )",
+                       5);
+  EXPECT_TRUE(no_error(out)) << out;
+  for (const char *line : {"P1 1 [5e-324]\n", "P2 1 [10.0]\n", "P3 1 [10.0]\n",
+                           "P4 0 []\n", "P5 0 []\n"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << out;
+}
+
 TEST(Path, ControlRateQueryFailures) {
   struct Case {
     const char *lines;
