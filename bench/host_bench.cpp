@@ -198,6 +198,11 @@ endif)"},
      R"(gidoc jsonload "@DATA@period/nested.json")",
      R"(iresult jsoninit
 kcount jsonpathk gidoc, "$.a.b[3]", iresult)"},
+    // A container selected: copied into the result every period.
+    {"jsonpathk/nested.json/$.a",
+     R"(gidoc jsonload "@DATA@period/nested.json")",
+     R"(iresult jsoninit
+kcount jsonpathk gidoc, "$.a", iresult)"},
     {"jsonpathk/path.json/$..b",
      R"(gidoc jsonload "@DATA@period/path.json")",
      R"(iresult jsoninit

@@ -94,7 +94,7 @@ struct KeptPath {
 // document, so a failing query leaves it as it was and memory is reused.
 // A path of names and positions only (jsonpath::simple_path) is followed
 // without the evaluator, and a result document that already holds what it
-// selects, a scalar the same to the bit or nothing, is left as it is. Only
+// selects, the same to the bit, or nothing, is left as it is. Only
 // compiling and the evaluator run with the host's flush of subnormals off:
 // following a path and copying values read no number.
 struct QueryIntoState {
@@ -102,6 +102,7 @@ struct QueryIntoState {
   bool simple = false; // path.expression is a simple_path, kept in `steps`
   jsonpath::simple_path steps;
   json::copy_work copying;
+  jsonpath::compare_work comparing;
   tovrik::document spare;
 
   void renew(std::string_view text) {
@@ -184,7 +185,7 @@ struct PathQueryInto : Operation<1, 3, QueryIntoState> {
     json &kept = Store::document(*result); // refuses a result document destroyed since
     if (s.simple) {
       const json *node = s.steps.find(from);
-      if (!holds_only(kept, node))
+      if (!holds_only(kept, node, s.comparing))
         replace_result([&](arena &memory) {
           return jsonpath::selection_of(node, memory, s.copying);
         });
@@ -201,10 +202,11 @@ struct PathQueryInto : Operation<1, 3, QueryIntoState> {
 private:
   // True when `results` is the array a query that selected `node` alone
   // gives, and can stay.
-  static bool holds_only(const json &results, const json *node) {
+  static bool holds_only(const json &results, const json *node,
+                         jsonpath::compare_work &work) {
     if (!results.is_array() || results.size() != (node ? 1 : 0))
       return false;
-    return !node || jsonpath::same_scalar(results[0], *node);
+    return !node || jsonpath::same_value(results[0], *node, work);
   }
   template <class Build> void replace_result(Build build) {
     tovrik::document &spare = state().spare;

@@ -1,6 +1,7 @@
 // Paths of names and positions followed without the evaluator: the same
 // selection as the evaluator's for every such path, on documents that keep
-// and change their keys' places, and the evaluator's own for every other.
+// and change their keys' places, and the evaluator's own for every other;
+// and which results are the same as a new copy would be.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -88,7 +89,7 @@ TEST(SimplePath, SelectsWhatTheEvaluatorSelects) {
   }
 }
 
-TEST(SimplePath, SameScalarIsTheSameValueAndBits) {
+TEST(SimplePath, SameValueIsTheSameValueAndBits) {
   struct Pair {
     const char *a, *b;
     bool same;
@@ -110,14 +111,24 @@ TEST(SimplePath, SameScalarIsTheSameValueAndBits) {
       {"\"a text longer than a short one\"", "\"a text longer than a short 1ne\"", false},
       {"123456789012345678901234567890", "123456789012345678901234567890", true},
       {"123456789012345678901234567890", "\"123456789012345678901234567890\"", false},
-      {"[]", "[]", false},
-      {"{}", "{}", false},
+      {"[]", "[]", true},
+      {"{}", "{}", true},
+      {"[]", "{}", false},
+      {"[1, [2, \"x\"]]", "[1, [2, \"x\"]]", true},
+      {"[1, [2, \"x\"]]", "[1, [2.0, \"x\"]]", false},
+      {"[1, 2]", "[1, 2, 3]", false},
+      {"[[]]", "[{}]", false},
+      {R"({"a": {"b": [0.5, null]}, "c": true})", R"({"c": true, "a": {"b": [0.5, null]}})", true},
+      {R"({"a": {"b": [0.5, null]}})", R"({"a": {"b": [0.5, false]}})", false},
+      {R"({"a": 1})", R"({"b": 1})", false},
+      {R"({"a long key past eight bytes": 1})", R"({"a long key past eight bytez": 1})", false},
   };
+  jsonpath::compare_work work;
   for (const Pair &p : pairs) {
     const json a = parse(p.a, arena::heap());
     const json b = parse(p.b, arena::heap());
     arena memory;
     const json copy = json::copy_into(a, memory);
-    EXPECT_EQ(jsonpath::same_scalar(copy, b), p.same) << p.a << " and " << p.b;
+    EXPECT_EQ(jsonpath::same_value(copy, b, work), p.same) << p.a << " and " << p.b;
   }
 }

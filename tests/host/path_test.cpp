@@ -238,22 +238,28 @@ TEST(Path, ControlRateSimplePathFollowsSourceAndResult) {
   auto out = host.play(R"(
     ih jsonloads {{ {"a": {"b": [1, 4.9e-324, "x"]} } }}
     ir jsoninit
+    iall jsoninit
     kc timeinstk
     if kc == 2 then
       jsonptrrplvalk ih, "/a/b/1", 10
     elseif kc == 3 then
       jsonptrrplvalk ir, "/0", "10"
+      jsonptrrplvalk iall, "/0/b/0", 2
     elseif kc == 4 then
       jsonptrrplvalk ih, "/a/b", "gone"
     endif
     kn jsonpathk ih, "$['a'].b[1]", ir
+    kall jsonpathk ih, "$.a", iall
     Sres jsondumpsk ir, 0
-    printf "P%d %d %s\n", kc, kc, kn, Sres
+    Sall jsondumpsk iall, 0
+    printf "P%d %d %s %s\n", kc, kc, kn, Sres, Sall
   )",
                        5);
   EXPECT_TRUE(no_error(out)) << out;
-  for (const char *line : {"P1 1 [5e-324]\n", "P2 1 [10.0]\n", "P3 1 [10.0]\n",
-                           "P4 0 []\n", "P5 0 []\n"})
+  for (const char *line : {"P1 1 [5e-324] [{\"b\":[1,5e-324,\"x\"]}]\n",
+                           "P2 1 [10.0] [{\"b\":[1,10.0,\"x\"]}]\n",
+                           "P3 1 [10.0] [{\"b\":[1,10.0,\"x\"]}]\n",
+                           "P4 0 [] [{\"b\":\"gone\"}]\n", "P5 0 [] [{\"b\":\"gone\"}]\n"})
     EXPECT_NE(out.find(line), std::string::npos) << line << out;
 }
 

@@ -107,15 +107,42 @@ json selection_of(const json *node, arena &memory, json::copy_work &work) {
   return result;
 }
 
-bool same_scalar(const json &a, const json &b) noexcept {
+namespace {
+// The scalars and the containers' sizes compared; the contents are left to
+// same_value.
+bool same_top(const json &a, const json &b) noexcept {
   // A value without a block is its bytes, and a copy of it is the same
   // bytes (copy_into): numbers compare by their bits, so 0.0 and -0.0
   // differ and no flush of the host's touches a subnormal.
   if (a.kind() < json_kind::long_string)
     return std::memcmp(static_cast<const void *>(&a), static_cast<const void *>(&b),
                        sizeof(json)) == 0;
-  return a.kind() == json_kind::long_string && b.kind() == a.kind() &&
-         a.tag() == b.tag() && a.string_view() == b.string_view();
+  if (a.kind() != b.kind() || a.tag() != b.tag())
+    return false;
+  return a.is_string() ? a.string_view() == b.string_view() : a.size() == b.size();
+}
+} // namespace
+
+bool same_value(const json &a, const json &b, compare_work &work) {
+  work.assign(1, {&a, &b});
+  while (!work.empty()) {
+    const auto [x, y] = work.back();
+    work.pop_back();
+    if (!same_top(*x, *y))
+      return false;
+    if (x->is_array()) {
+      for (std::size_t i = 0, n = x->size(); i < n; ++i)
+        work.emplace_back(&(*x)[i], &(*y)[i]);
+    } else if (x->is_object()) {
+      const json_member *m = x->object_begin(), *k = y->object_begin();
+      for (std::size_t i = 0, n = x->size(); i < n; ++i) {
+        if (m[i].key() != k[i].key())
+          return false;
+        work.emplace_back(&m[i].value, &k[i].value);
+      }
+    }
+  }
+  return true;
 }
 
 } // namespace tovrik::jsonpath

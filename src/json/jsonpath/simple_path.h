@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "json/jsonpath/jsonpath.h"
@@ -44,8 +45,12 @@ private:
 // list.
 json selection_of(const json *node, arena &memory, json::copy_work &work);
 
-// True when `a` and `b` are the same scalar, kind, tag and bits alike, so
-// that a copy of one is a copy of the other; containers are never the same.
-bool same_scalar(const json &a, const json &b) noexcept;
+// The pairs of values same_value has still to compare. A caller that
+// compares period after period keeps one, so that it takes no heap block.
+using compare_work = std::vector<std::pair<const json *, const json *>>;
+
+// True when `a` and `b` are the same value, kinds, tags, bits and member
+// order alike, so that a copy of one is a copy of the other.
+bool same_value(const json &a, const json &b, compare_work &work);
 
 } // namespace tovrik::jsonpath
