@@ -219,11 +219,17 @@ TEST(Hostile, DocumentsNestedDeeperThanAnyTextByWrites) {
       "ii = 0\n"
       "while ii < 7 do\n"
       "  icopy jsonptr ih, \"\"\n"
-      "  Sa strcat Sp, \"/-\"\n"
+      // Each text is appended to a copy of the first: Csound 7's strcat
+      // into another output reads as many bytes of its first input as the
+      // output holds.
+      "  Sa = Sp\n"
+      "  Sa strcat Sa, \"/-\"\n"
       "  jsonptradd ih, Sa, icopy\n"
       "  jsondestroy icopy\n"
-      "  Sn strcat Sp, \"/0\"\n"
-      "  Sp strcat Sn, Sp\n"
+      "  Sn = Sp\n"
+      "  Sn strcat Sn, \"/0\"\n"
+      "  Sn strcat Sn, Sp\n"
+      "  Sp = Sn\n"
       "  ii += 1\n"
       "od\n"
       "chnset(strlen(Sp), \"pointer_length\")\n"

@@ -56,9 +56,12 @@ TEST(Utf8Input, RefusedWhereItEntersADocument) {
       {"jsonptraddval ih, \"/k\", Sbad", "text is not valid UTF-8 at byte 3"},
       {"jsonptrrplval ih, \"/a\", Sbad", "text is not valid UTF-8 at byte 3"},
       {"jsonpathrplval ih, \"$.a\", Sbad", "text is not valid UTF-8 at byte 3"},
-      {"Sp strcat \"/\", Sbad\njsonptraddval ih, Sp, 1",
+      // Appended to a copy of the first text: Csound 7's strcat into
+      // another output reads as many bytes of its first input as the
+      // output holds.
+      {"Sp = \"/\"\nSp strcat Sp, Sbad\njsonptraddval ih, Sp, 1",
        "pointer is not valid UTF-8 at byte 4"},
-      {"Sp strcat \"/n/\", Slatin\njsonptrrplval ih, Sp, 1",
+      {"Sp = \"/n/\"\nSp strcat Sp, Slatin\njsonptrrplval ih, Sp, 1",
        "pointer is not valid UTF-8 at byte 7"},
       // The fragment form is checked once its escapes are decoded; the
       // byte counted is where the escape starts.
