@@ -10,7 +10,8 @@ namespace tovrik {
 
 // The buffer, returned empty.
 std::string &scratch_text();
-// Gives back the memory of one very large text.
+// After a text is used: gives back the memory of a very large text once
+// the texts after it have long needed far less.
 void trim_scratch_text();
 // Gives back the calling thread's buffer: the host instance goes.
 void release_scratch_text();

@@ -5,6 +5,7 @@
 
 #include "support/allocation_counter.h"
 #include "support/host.h"
+#include "support/warm_allocations.h"
 
 using tovrik::test::Host;
 
@@ -63,4 +64,22 @@ TEST(DocumentMemoryK, ArraysInsertedEveryPeriodTakeNoHeapBlock) {
   }
   EXPECT_GT(host.channel("length"), 40) << host.take_messages();
   EXPECT_EQ(allocations, 0u);
+}
+
+// A text of megabytes written every period keeps the thread's buffer it
+// is written into: freed after each text, the buffer was taken from the
+// heap again every period (and csound's Ctrl-C, which destroys the host
+// from the routine it interrupts, then waited for ever on the heap's lock).
+TEST(DocumentMemoryK, MegabyteTextWrittenEveryPeriodTakesNoHeapBlock) {
+  if (!tovrik::test::AllocationCounter::available())
+    GTEST_SKIP() << "allocation counting needs the plain allocator";
+  Host host;
+  EXPECT_EQ(tovrik::test::warm_allocations(host, R"(
+    instr 100
+      ih jsonload ")" TOVRIK_TEST_DATA R"(/corpus/canada.json"
+      S1 jsondumpsk ih, 1
+      chnset(strlenk(S1), "length")
+    endin
+  )", 20), 0u);
+  EXPECT_GT(host.channel("length"), 1 << 20) << host.take_messages();
 }
