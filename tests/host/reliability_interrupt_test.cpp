@@ -57,11 +57,14 @@ std::vector<std::string> closing_lines(const std::string &output) {
   for (auto code = text.find("\x1B["); code != std::string::npos;
        code = text.find("\x1B[", code))
     text.erase(code, text.find('m', code) + 1 - code);
+  // A worker's marker may also land inside one of the host's lines.
+  const std::string marker = "performing\n";
+  for (auto at = text.find(marker); at != std::string::npos; at = text.find(marker, at))
+    text.erase(at, marker.size());
   std::istringstream rest(text);
   for (std::string line; std::getline(rest, line);)
     if (!line.empty() && line.find("Elapsed time") == std::string::npos &&
-        line.find("Segmentation fault") == std::string::npos &&
-        line.find("performing") == std::string::npos)
+        line.find("Segmentation fault") == std::string::npos)
       lines.push_back(line);
   return lines;
 }
