@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 #include <stdexcept>
+#include <thread>
 
 #include "host/host_number.h"
 #include "store/after_locks.h"
@@ -17,6 +18,8 @@ constexpr const char *store_name = "::jsonsession.shared";
 // How long the release of every document waits, in all, for routines of
 // other threads to let go of their documents.
 constexpr std::chrono::milliseconds release_wait{250};
+// How long a slot waits for another thread to make the block it falls in.
+constexpr std::chrono::seconds block_wait{10};
 
 // Runs when the host instance is reset or destroyed: a long-running host
 // that recompiles orchestras must not keep the documents of earlier runs.
@@ -58,29 +61,79 @@ Slot &Store::slot_at(int32_t number) const noexcept {
   return blocks_[k][uint64_t(number) - start];
 }
 
+// The host is called with no lock of ours held: a host that jumps out of
+// its allocator (out of memory) would leave a held mutex behind, and every
+// later slot would wait on it for ever. The slot's number is taken under
+// the lock once its block is there, so handles number as they always did.
 Slot &Store::create(tovrik::document value, MYFLT &handle) {
-  std::lock_guard<std::mutex> making(making_);
-  const int32_t number = count_.load(std::memory_order_relaxed);
-  if (number == INT32_MAX)
-    throw std::runtime_error("no document slot left");
-  const int k = 63 - __builtin_clzll(uint64_t(number) / first_block + 1);
-  if (!blocks_[k]) {
-    // Zero bytes are free slots: empty documents, not live, locks free.
-    char name[32];
-    std::snprintf(name, sizeof name, "%s%d", block_prefix, k);
-    const std::size_t bytes = sizeof(Slot) * (std::size_t(first_block) << k);
-    if (host_->CreateGlobalVariable(host_, name, bytes) != 0)
-      throw std::runtime_error("could not create document slot");
-    blocks_[k] = static_cast<Slot *>(host_->QueryGlobalVariable(host_, name));
-    if (!blocks_[k])
-      throw std::runtime_error("could not create document slot");
+  for (;;) {
+    int k;
+    bool another_makes_it = false;
+    {
+      std::lock_guard<std::mutex> making(making_);
+      const int32_t number = count_.load(std::memory_order_relaxed);
+      if (number == INT32_MAX)
+        throw std::runtime_error("no document slot left");
+      k = 63 - __builtin_clzll(uint64_t(number) / first_block + 1);
+      if (blocks_[k]) {
+        Slot *made = new (&slot_at(number)) Slot();
+        made->document = std::move(value);
+        made->live = true;
+        count_.store(number + 1, std::memory_order_release);
+        handle = static_cast<MYFLT>(number);
+        return *made;
+      }
+      // One thread makes a block; another that needs it meanwhile waits.
+      another_makes_it = block_maker_;
+      block_maker_ = true;
+    }
+    if (another_makes_it) {
+      wait_for_block_maker();
+      continue;
+    }
+    Slot *block = nullptr;
+    try {
+      block = make_block(k);
+    } catch (...) {
+      std::lock_guard<std::mutex> making(making_);
+      block_maker_ = false;
+      throw;
+    }
+    std::lock_guard<std::mutex> making(making_);
+    blocks_[k] = block;
+    block_maker_ = false;
   }
-  Slot *made = new (&slot_at(number)) Slot();
-  made->document = std::move(value);
-  made->live = true;
-  count_.store(number + 1, std::memory_order_release);
-  handle = static_cast<MYFLT>(number);
-  return *made;
+}
+
+Slot *Store::make_block(int k) {
+  // Zero bytes are free slots: empty documents, not live, locks free.
+  char name[32];
+  std::snprintf(name, sizeof name, "%s%d", block_prefix, k);
+  const std::size_t bytes = sizeof(Slot) * (std::size_t(first_block) << k);
+  if (host_->CreateGlobalVariable(host_, name, bytes) != 0)
+    throw std::runtime_error("could not create document slot");
+  auto *block = static_cast<Slot *>(host_->QueryGlobalVariable(host_, name));
+  if (!block)
+    throw std::runtime_error("could not create document slot");
+  return block;
+}
+
+void Store::wait_for_block_maker() {
+  // Making a block takes the host microseconds; a maker that has not
+  // finished by the deadline was taken out of the host's call (the host
+  // is ending the performance), and the slot is refused instead of
+  // waited for without end.
+  const auto deadline = std::chrono::steady_clock::now() + block_wait;
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> making(making_);
+      if (!block_maker_)
+        return;
+    }
+    if (std::chrono::steady_clock::now() >= deadline)
+      throw std::runtime_error("could not create document slot");
+    std::this_thread::yield();
+  }
 }
 
 void Store::add_copy(const json &value, MYFLT &handle) {

@@ -76,6 +76,9 @@ public:
 private:
   Slot *slot_of(MYFLT handle);
   Slot &slot_at(int32_t number) const noexcept;
+  // Block k, made in the host's memory; called with no lock held.
+  Slot *make_block(int k);
+  void wait_for_block_maker();
 
   // Block k holds first_block << k slots: 22 blocks reach every 32-bit
   // handle.
@@ -83,8 +86,11 @@ private:
   static constexpr int blocks = 22;
 
   CSOUND *host_;
-  // Held while a slot is made. Only ever taken last, after any slot lock.
+  // Held while a slot is numbered, never across a call to the host. Only
+  // ever taken last, after any slot lock.
   std::mutex making_;
+  // A thread is making a block (under making_).
+  bool block_maker_ = false;
   // Slots made so far; a slot below it and its block are complete once
   // this count is seen.
   std::atomic<int32_t> count_{0};
