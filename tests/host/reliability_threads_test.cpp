@@ -314,11 +314,15 @@ namespace {
 const char *const background_files = R"(
 giDoc jsonloads "{\"n\": 0, \"list\": [1, 2, 3]}"
 
-instr 1 ; reloads giDoc from its file every 20 periods
+instr 1 ; reloads giDoc from its file every 20 periods, counting the reloads
   kc timeinstk
+  kreloads init 0
   kstatus, Serror jsonloadk giDoc, "@DIR@live-a.json", kc % 20 == 1 ? 1 : 0
   if kstatus == -1 then
     printks "load failed: %s\n", 0, Serror
+  elseif kstatus == 2 then
+    kreloads += 1
+    chnset kreloads, "reloads"
   endif
 endin
 
@@ -376,13 +380,21 @@ TEST(Threads, BackgroundFileWorkBesideFourThreads) {
   Host host(32, {"-j4"});
   ASSERT_TRUE(host.compile(replaced(background_files, "@DIR@", dir))) << host.take_messages();
   std::string length = seconds_of(periods);
-  host.score("i 1 0 " + length);
+  host.score("i 1 0 -1");
   for (int i = 0; i < 6; ++i)
     host.score("i 2 0 " + length);
   host.score("i 3 0 " + length);
   host.score("i 5 0 " + length);
-  host.score("i 9 " + length + " 0");
-  ASSERT_TRUE(host.run(periods + 4));
+  ASSERT_TRUE(host.run(periods));
+  // The periods run as fast as the machine allows, and a loaded machine may
+  // not have given the worker its turn yet: the reloader plays on until a
+  // reload is in (the bound only catches a worker that never answers).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (host.channel("reloads") < 1 && std::chrono::steady_clock::now() < deadline)
+    ASSERT_TRUE(host.run(10));
+  ASSERT_GE(host.channel("reloads"), 1) << host.take_messages().substr(0, 4000);
+  host.score("i 9 0 0");
+  ASSERT_TRUE(host.run(4));
   std::string out = host.take_messages();
   EXPECT_TRUE(no_error(out)) << out.substr(0, 4000);
   EXPECT_EQ(out.find("load failed"), std::string::npos) << out.substr(0, 4000);
