@@ -84,8 +84,12 @@ Slot &Store::create(tovrik::document value, MYFLT &handle) {
         return *made;
       }
       // One thread makes a block; another that needs it meanwhile waits.
-      another_makes_it = block_maker_;
+      // A maker of this very thread was taken out of the host's call by a
+      // jump, and its block is made anew.
+      const auto self = std::this_thread::get_id();
+      another_makes_it = block_maker_ && block_maker_thread_ != self;
       block_maker_ = true;
+      block_maker_thread_ = self;
     }
     if (another_makes_it) {
       wait_for_block_maker();

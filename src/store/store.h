@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "host/host.h"
 #include "store/document_lock.h"
@@ -89,8 +90,9 @@ private:
   // Held while a slot is numbered, never across a call to the host. Only
   // ever taken last, after any slot lock.
   std::mutex making_;
-  // A thread is making a block (under making_).
+  // A thread is making a block, and which (under making_).
   bool block_maker_ = false;
+  std::thread::id block_maker_thread_;
   // Slots made so far; a slot below it and its block are complete once
   // this count is seen.
   std::atomic<int32_t> count_{0};
