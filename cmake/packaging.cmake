@@ -106,8 +106,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 # The plugin does not link Csound's library (Csound loads it), so the
 # dependency on Csound is stated; the others come from the binary.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcsound64-6.0 (>= 1:6.18)")
+# CPack reads the binary's dependencies with dpkg-shlibdeps, and finds the
+# binaries to read with `file`: without either it states them itself.
 find_program(TOVRIK_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(TOVRIK_DPKG_SHLIBDEPS)
+find_program(TOVRIK_FILE_COMMAND file)
+if(TOVRIK_DPKG_SHLIBDEPS AND TOVRIK_FILE_COMMAND)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libc6, libstdc++6, libgcc-s1, libpcre2-8-0")

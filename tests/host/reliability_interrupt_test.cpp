@@ -100,8 +100,18 @@ TEST_P(Interrupt, EndsThePerformanceAsWithoutOurOpcodes) {
                     "periods' dumps), and the handler's free then waits on "
                     "malloc's lock for ever";
 #endif
-  Ending host_only = interrupted(host_work, threads, signal_number);
-  ASSERT_TRUE(host_only.ended) << host_only.output;
+  // The host's own orchestra, to compare with. Its signal handler destroys
+  // the host on the thread it interrupts, so a signal that lands inside
+  // malloc leaves even an orchestra of the host's opcodes waiting for ever
+  // on the heap's lock (seen about once in a few hundred runs): that run
+  // says nothing of ours, so it is made again.
+  Ending host_only;
+  for (int attempt = 0; attempt < 3 && !host_only.ended; ++attempt)
+    host_only = interrupted(host_work, threads, signal_number);
+  if (!host_only.ended)
+    GTEST_SKIP() << "the host's own orchestra did not end after the signal "
+                    "in three runs\n"
+                 << host_only.output;
   // Rounds, since where the signal lands differs from run to run: it hung
   // in every round before the fix.
   for (int round = 0; round < 3; ++round) {
