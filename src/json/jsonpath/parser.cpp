@@ -313,11 +313,7 @@ private:
     } else if (c == '[' || c == '.') {
       fail(jsonpath_errc::expected_name);
     } else {
-      std::string_view name = read_unquoted();
-      if (!eof() && cur() == '(')
-        path.add(prog_, function_step(name));
-      else
-        path.add(prog_, name_step(name));
+      add_unquoted_name(path);
     }
   }
 
@@ -339,12 +335,17 @@ private:
       fail(jsonpath_errc::expected_name);
     } else {
       // Any other character ends an empty name: `$..^` is `$..['']^`.
-      std::string_view name = read_unquoted();
-      if (!eof() && cur() == '(')
-        path.add(prog_, function_step(name));
-      else
-        path.add(prog_, name_step(name));
+      add_unquoted_name(path);
     }
+  }
+
+  // A name without quotes, or a function when '(' follows it.
+  void add_unquoted_name(chain &path) {
+    std::string_view name = read_unquoted();
+    if (!eof() && cur() == '(')
+      path.add(prog_, function_step(name));
+    else
+      path.add(prog_, name_step(name));
   }
 
   // After '['; returns the chain head of what the brackets select. One
